@@ -1,0 +1,45 @@
+# Thin wrapper over CMake, so that a fresh machine needs one command for each job.
+#   make        build build/cnid
+#   make run    build and start the program
+#   make test   build and run every test: the unit and end-to-end tests, then the
+#               same tests and the fuzzers under AddressSanitizer and
+#               UndefinedBehaviorSanitizer (Clang)
+#   make bench  build the benchmarks and run them
+#   make install PREFIX=/usr/local
+
+BUILD ?= build
+SANITIZE_BUILD ?= build-sanitize
+PREFIX ?= /usr/local
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+FUZZ_SECONDS ?= 60
+
+.PHONY: all run test test-release test-sanitize bench install clean
+
+all:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) -j $(JOBS)
+
+run:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target cnid
+	./$(BUILD)/cnid
+
+test: test-release test-sanitize
+
+test-release: all
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+test-sanitize:
+	CC=clang CXX=clang++ cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug \
+	  -DCNID_FUZZ=ON -DCNID_FUZZ_SECONDS=$(FUZZ_SECONDS)
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+bench: all
+	./tools/run_benchmarks.sh $(BUILD)
+
+install: all
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+clean:
+	rm -rf $(BUILD) $(SANITIZE_BUILD)

@@ -1,0 +1,91 @@
+#ifndef CNID_CONSOLE_CONSOLE_H_
+#define CNID_CONSOLE_CONSOLE_H_
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace cnid {
+
+/// The local date as the clock gives it; `weekday` 0 is Sunday.
+struct LocalDate {
+  uint16_t year = 0;
+  uint16_t month = 0;
+  uint16_t day = 0;
+  uint16_t weekday = 0;
+};
+
+/// Thrown to end the process: unwinding closes every open file on the way out to
+/// main(), which returns `status`. Only main() catches it.
+struct ProcessEnd {
+  int status;
+};
+
+/// The exit status when the keys run out (end of input), as after Ctrl+C.
+inline constexpr int kEndOfInputStatus = 130;
+
+/// Names the step that failed in a run-time failure line: eight hexadecimal digits
+/// that stay the same from build to build. Each module defines the codes of its own
+/// call sites (see console/runtime_failure.h for the numbering).
+struct FailSite {
+  uint32_t code;
+};
+
+/// The console and system facilities that every screen, prompt and file uses.
+///
+/// Texts are GBK bytes; columns and rows count from 1 at the top left, one column
+/// per byte, so a Chinese character takes two. Every write is shown at once.
+///
+/// Two implementations: the real terminal (console/terminal_console.h) and the
+/// virtual screen that tests read cell by cell (console/virtual_console.h).
+class Console {
+ public:
+  virtual ~Console() = default;
+
+  /// Switches every later write and clear to high intensity (bold).
+  virtual void HighIntensity() = 0;
+  /// Blanks the screen; the cursor goes to column 1, row 1.
+  virtual void ClearScreen() = 0;
+  /// Moves the cursor; a position outside the screen leaves it where it is.
+  virtual void PlaceCursor(int column, int row) = 0;
+  /// Writes GBK bytes at the cursor; the cursor ends right after them.
+  virtual void Write(std::string_view gbk) = 0;
+  /// Cursor to column 1 of the next row, scrolling past the bottom.
+  virtual void EndLine() = 0;
+
+  /// One key, no echo. A special key gives 0, and the next read (key or line) gets
+  /// its extended code. At the end of input the process ends (ProcessEnd).
+  virtual uint8_t ReadKey() = 0;
+  /// One echoed, edited line without its line end, at most 254 bytes.
+  virtual std::string ReadLine() = 0;
+
+  /// Today's date of the local clock.
+  virtual LocalDate Today() = 0;
+
+  /// Runs the batch file `name` of the current directory and waits for it to end.
+  /// A batch that cannot be started is skipped without a message.
+  virtual void RunBatchAndWait(std::string_view name) = 0;
+
+  /// False when nobody watches the screen follow the work (output is not a
+  /// terminal): live progress updates are then not worth writing.
+  virtual bool ShowsProgress() const = 0;
+
+  /// The run-time failure stop: shows "Runtime error N at $XXXXXXXX" and its call
+  /// lines at the cursor, then ends the process with N's low eight bits as status.
+  [[noreturn]] virtual void Fail(int number, FailSite site) = 0;
+
+  /// Writes a 32-bit integer in plain decimal.
+  void WriteInt(int32_t value);
+
+  /// Reads a whole number: skips blanks and empty lines, takes the next word and
+  /// discards the rest of its line. Empty when the word is not a whole number.
+  std::optional<int32_t> ReadWholeNumber();
+
+  /// Ends the process with `status` once all output is shown.
+  [[noreturn]] void EndProcess(int status);
+};
+
+}  // namespace cnid
+
+#endif  // CNID_CONSOLE_CONSOLE_H_
