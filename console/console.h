@@ -67,6 +67,11 @@ class Console {
   /// A batch that cannot be started is skipped without a message.
   virtual void RunBatchAndWait(std::string_view name) = 0;
 
+  /// Output written between BeginUpdate and EndUpdate may be gathered and shown
+  /// at once by EndUpdate: on a terminal, one write for a whole progress update.
+  virtual void BeginUpdate() {}
+  virtual void EndUpdate() {}
+
   /// False when nobody watches the screen follow the work (output is not a
   /// terminal): live progress updates are then not worth writing.
   virtual bool ShowsProgress() const = 0;
