@@ -59,6 +59,7 @@ class VirtualConsole : public Console {
 
  private:
   void Count();
+  uint8_t NextKey();
   void Put(char byte);
   void ScrollUp();
   char& Cell(int column, int row);
@@ -72,6 +73,8 @@ class VirtualConsole : public Console {
   std::deque<uint8_t> keys_;
   LocalDate today_{2024, 6, 15, 6};
   std::vector<std::string> opened_;
+  bool extended_code_pending_ = false;
+  uint64_t scrolled_ = 0;
   uint64_t operations_ = 0;
   uint64_t operation_limit_ = 0;
 };

@@ -7,14 +7,15 @@
 
 namespace cnid {
 
-/// Where the next word of a line starts and ends: the run of bytes after any
-/// spaces, tabs and line ends, up to the next space or control byte. Empty when
-/// the line holds only blanks.
-std::string_view FirstWord(std::string_view line);
+/// The first word of a typed line: after any spaces, tabs and line ends, the run
+/// of bytes up to the next space or control byte (empty when a control byte comes
+/// first). Empty optional when the line holds nothing but blanks.
+std::optional<std::string_view> FirstWord(std::string_view line);
 
 /// The value of one word typed as a whole number: an optional "+" or "-", an
 /// optional base prefix ("$", "0x" or "0X" hexadecimal, "%" binary, "&" octal),
-/// then digits of that base; the value must fit 32 signed bits. Empty otherwise.
+/// then at least one digit of that base; the value must fit 32 signed bits.
+/// Empty otherwise.
 std::optional<int32_t> ParseWholeNumber(std::string_view word);
 
 }  // namespace cnid

@@ -1,0 +1,78 @@
+#include "services/fifteen_to_eighteen.h"
+
+#include <algorithm>
+
+#include "core/check_character.h"
+#include "core/error_report.h"
+#include "core/validator.h"
+#include "services/number_prompt.h"
+
+namespace cnid {
+
+namespace {
+
+// The value of the digits of `text` (which holds only digits); 0 when empty.
+int32_t DigitsValue(std::string_view text) {
+  int32_t value = 0;
+  for (char digit : text) value = value * 10 + W(digit);
+  return value;
+}
+
+// A two-digit year up to the current year's last two digits lies in the current
+// century, any later one in the century before.
+std::string CenturyDigits(int32_t two_digit_year, uint16_t current_year) {
+  const int century = current_year / 100;
+  const int year_in_century = current_year % 100;
+  return std::to_string(two_digit_year > year_in_century ? century - 1 : century);
+}
+
+}  // namespace
+
+std::string BuildEighteenDigitCandidate(std::string_view typed, uint16_t current_year,
+                                        const RegionTable& regions, ErrorList& errors) {
+  std::string digits;
+  bool rejected = false;
+  for (char byte : typed) {
+    if (byte >= '0' && byte <= '9') {
+      digits += byte;
+    } else {
+      rejected = true;
+    }
+  }
+  if (rejected) {
+    errors.Append(ErrorNumber::kIllegalCharacters);
+  } else if (digits.size() != 15) {
+    errors.Append(ErrorNumber::kNotFifteenDigits);
+  }
+
+  const std::string_view number = digits;
+  if (!regions.Lookup(DigitsValue(number.substr(0, 6)))) {
+    errors.Append(ErrorNumber::kRegionUnknown);
+  }
+
+  const int32_t two_digit_year = DigitsValue(number.substr(std::min<size_t>(6, number.size()), 2));
+  std::string candidate = digits;
+  candidate.insert(std::min<size_t>(6, candidate.size()), CenturyDigits(two_digit_year, current_year));
+  candidate += CheckCharacter(candidate);
+  return candidate;
+}
+
+void RunFifteenToEighteen(Console& console, const RegionTable& regions, ErrorList& errors) {
+  while (const auto typed = PromptForNumber(console, errors, "请输入15位身份证号码：")) {
+    // The century is restored from the date of this cycle, not of the start.
+    const std::string number =
+        BuildEighteenDigitCandidate(*typed, console.Today().year, regions, errors);
+    const NumberFacts facts = JIANYAN(number, regions, errors);
+    if (!errors.empty()) {
+      OERR(console, errors);
+      continue;
+    }
+    console.Write("您的18位身份证号码：");
+    console.EndLine();
+    console.Write(number);
+    console.EndLine();
+    OfferHolderReport(console, facts.where, facts.when, number);
+  }
+}
+
+}  // namespace cnid

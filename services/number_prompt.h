@@ -1,0 +1,29 @@
+#ifndef CNID_SERVICES_NUMBER_PROMPT_H_
+#define CNID_SERVICES_NUMBER_PROMPT_H_
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+#include "core/error_list.h"
+
+namespace cnid {
+
+/// "请输入18位身份证号码：", the prompt of the query and the 18-to-15 services.
+extern const std::string_view kEighteenDigitPrompt;
+
+/// Begins a cycle of a number service: clears the screen, empties the error list,
+/// shows the return hint and `prompt`, and reads one line. Empty when the line is
+/// exactly "E" or "e", the request to go back to the main menu.
+std::optional<std::string> PromptForNumber(Console& console, ErrorList& errors,
+                                           std::string_view prompt);
+
+/// After a conversion: offers the holder report of `number`. "^" goes straight on
+/// to the next cycle; any other key shows the report and waits for one more key.
+void OfferHolderReport(Console& console, std::string_view where, std::string_view when,
+                       std::string_view number);
+
+}  // namespace cnid
+
+#endif  // CNID_SERVICES_NUMBER_PROMPT_H_
