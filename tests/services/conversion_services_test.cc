@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/validator.h"
+#include "services/eighteen_to_fifteen.h"
+#include "services/fifteen_to_eighteen.h"
+#include "tests/services/service_test_util.h"
+
+namespace cnid {
+namespace {
+
+using namespace std::string_literals;
+
+class EighteenToFifteen : public testing::ServiceTest {};
+class FifteenToEighteen : public testing::ServiceTest {};
+
+TEST_F(EighteenToFifteen, ShowsTheFifteenDigitFormAndOffersTheReport) {
+  EXPECT_FALSE(Run(RunEighteenToFifteen, "11010519491231002x\r" "6"));
+  EXPECT_EQ(console_.Screen(), (std::vector<std::string>{
+                                   "您可以随时按[E]键返回",
+                                   "请输入18位身份证号码：11010519491231002x",
+                                   "您的15位身份证号码：",
+                                   "110105491231002",
+                                   "按[^]键直接返回，或按任意键查看更多",
+                                   "户口：北京市朝阳区",
+                                   "生日：1949年12月31日",
+                                   "性别：女",
+                                   "至少有0人和她同年同月同日生",
+                               }));
+}
+
+TEST_F(EighteenToFifteen, CaretGoesStraightBackToTheSamePrompt) {
+  EXPECT_TRUE(Run(RunEighteenToFifteen, "11010519491231002X\r^e\r"));
+  EXPECT_EQ(console_.Row(2), "请输入18位身份证号码：e");
+}
+
+TEST_F(EighteenToFifteen, SpecialKeyShowsTheReportAndItsCodeEndsTheWait) {
+  // Down: its 0 is "any other key", its code ends the wait after the report.
+  EXPECT_FALSE(Run(RunEighteenToFifteen, "11010519491231002X\r\0P"s));
+  EXPECT_EQ(console_.Screen(),
+            (std::vector<std::string>{"您可以随时按[E]键返回", "请输入18位身份证号码："}));
+}
+
+TEST_F(EighteenToFifteen, InvalidNumberGoesToTheReport) {
+  EXPECT_FALSE(Run(RunEighteenToFifteen, "110105194913310023\r"));
+  EXPECT_EQ(ReportedErrors(), (std::vector<int>{9}));
+  EXPECT_EQ(console_.Screen(),
+            (std::vector<std::string>{"您可以随时按[E]键返回", "请输入18位身份证号码："}));
+}
+
+TEST_F(FifteenToEighteen, ShowsTheEighteenCharacterNumber) {
+  console_.SetToday({2024, 3, 1, 5});
+  EXPECT_FALSE(Run(RunFifteenToEighteen, "110105491231002\r^"));
+  EXPECT_TRUE(Run(RunFifteenToEighteen, "110105491231002\r" "x" " " "E\r"));
+  EXPECT_EQ(console_.Screen(), (std::vector<std::string>{
+                                   "您可以随时按[E]键返回",
+                                   "请输入15位身份证号码：E",
+                               }));
+  EXPECT_FALSE(Run(RunFifteenToEighteen, "110105491231002\r"));
+  EXPECT_EQ(console_.Screen(), (std::vector<std::string>{
+                                   "您可以随时按[E]键返回",
+                                   "请输入15位身份证号码：110105491231002",
+                                   "您的18位身份证号码：",
+                                   "11010519491231002X",
+                                   "按[^]键直接返回，或按任意键查看更多",
+                               }));
+}
+
+TEST_F(FifteenToEighteen, CenturyComesFromTheYearOfEachCycle) {
+  struct Case {
+    uint16_t current_year;
+    const char* two_digit_year;
+    const char* century;
+  } cases[] = {
+      {2024, "90", "19"}, {2024, "24", "20"}, {2024, "25", "19"}, {2024, "00", "20"},
+      {2000, "00", "20"}, {2000, "01", "19"}, {2000, "99", "19"},
+      {2099, "00", "20"}, {2099, "98", "20"}, {2099, "99", "20"},
+      {1999, "99", "19"}, {1999, "00", "19"},
+  };
+  for (const Case& c : cases) {
+    errors_.Clear();
+    const std::string typed = "110105"s + c.two_digit_year + "0101002";
+    const std::string number =
+        BuildEighteenDigitCandidate(typed, c.current_year, regions_, errors_);
+    EXPECT_EQ(number.substr(6, 4), c.century + std::string(c.two_digit_year))
+        << "in " << c.current_year;
+    EXPECT_TRUE(errors_.empty());
+    JIANYAN(number, regions_, errors_);
+    EXPECT_TRUE(errors_.empty()) << number;
+  }
+
+  // The service reads the date anew in every cycle.
+  console_.SetToday({2024, 1, 1, 1});
+  EXPECT_FALSE(Run(RunFifteenToEighteen, "110105240101002\r^"));
+  console_.SetToday({2023, 12, 31, 0});
+  EXPECT_FALSE(Run(RunFifteenToEighteen, "110105240101002\r"));
+  EXPECT_EQ(console_.Row(4).substr(6, 4), "1924");
+}
+
+TEST_F(FifteenToEighteen, ErrorsComeInTheirOrder) {
+  console_.SetToday({2024, 6, 15, 6});
+  struct Case {
+    std::string typed;
+    std::vector<int> errors;
+  } cases[] = {
+      {"110105 491231002", {13}},              // digits split by a blank
+      {"11010549123100X", {13, 6}},            // 17 characters: no position 18
+      {"11010549123100", {14, 6}},
+      {"1101054912310021", {14}},              // 19 characters, all rules but the check pass
+      {"", {14, 2, 2, 3, 5, 6}},               // the candidate is "209": century and check
+      {"123", {14, 2, 2, 3, 5, 6}},
+      {"999999491231002", {2, 2}},             // unlisted region, valid date
+      {"110105491301002", {9}},                // month 13
+      {"110105491300002", {9, 12}},            // month 13, day 00
+      {"110105490230002", {10}},               // 30 February
+      {"110105010229002", {10}},               // 2001 is no leap year
+      {"110105000229002", {}},                 // 2000 is
+      {"中文", {13, 2, 2, 3, 5, 6}},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove("Error.Txt");
+    const bool left = Run(RunFifteenToEighteen, c.typed + "\r");
+    EXPECT_FALSE(left);
+    EXPECT_EQ(ReportedErrors(), c.errors) << "typed: " << c.typed;
+  }
+}
+
+TEST_F(FifteenToEighteen, EveryConversionTurnsBackIntoItsFifteenDigits) {
+  const char* dates[] = {"491231", "000229", "240101", "990615", "250101"};
+  const char* sequences[] = {"001", "002", "337", "998", "999"};
+  int converted = 0;
+  for (int32_t code = RegionTable::kFirstCode; code <= RegionTable::kLastCode; ++code) {
+    if (!regions_.Lookup(code)) continue;
+    for (const char* date : dates) {
+      for (const char* sequence : sequences) {
+        const std::string fifteen = std::to_string(code) + date + sequence;
+        errors_.Clear();
+        const std::string eighteen = BuildEighteenDigitCandidate(fifteen, 2024, regions_, errors_);
+        JIANYAN(eighteen, regions_, errors_);
+        ASSERT_TRUE(errors_.empty()) << fifteen;
+        ASSERT_EQ(eighteen.size(), 18u);
+        ASSERT_EQ(FifteenDigitForm(eighteen), fifteen);
+        ++converted;
+      }
+    }
+  }
+  EXPECT_EQ(converted, RegionTable::kListedCount * 25);
+}
+
+}  // namespace
+}  // namespace cnid

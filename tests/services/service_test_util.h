@@ -1,0 +1,61 @@
+#ifndef CNID_TESTS_SERVICES_SERVICE_TEST_UTIL_H_
+#define CNID_TESTS_SERVICES_SERVICE_TEST_UTIL_H_
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/virtual_console.h"
+#include "core/error_list.h"
+#include "core/region_table.h"
+#include "tests/test_util.h"
+
+namespace cnid::testing {
+
+/// A virtual screen, a filled region table and an empty error list in a scratch
+/// directory: what a number service needs to run as in the program.
+class ServiceTest : public ::testing::Test {
+ protected:
+  using Service = void (*)(Console&, const RegionTable&, ErrorList&);
+
+  ServiceTest() {
+    regions_.MarkAllUnlisted();
+    regions_.INITIAL();
+  }
+
+  /// Runs `service` on `keys`. True when the service returned (the user left
+  /// with "E"); false when it was still waiting when the keys ran out.
+  bool Run(Service service, std::string_view keys) {
+    console_.QueueKeys(keys);
+    try {
+      service(console_, regions_, errors_);
+      return true;
+    } catch (const ProcessEnd& end) {
+      EXPECT_EQ(end.status, kEndOfInputStatus);
+      return false;
+    }
+  }
+
+  /// The error numbers of "Error.Txt", in report order, read from the messages.
+  std::vector<int> ReportedErrors() const {
+    const std::string report = ReadFile("Error.Txt");
+    const std::string_view prefix = "输入数据错误";
+    std::vector<int> numbers;
+    for (size_t at = report.find(prefix); at != std::string::npos;
+         at = report.find(prefix, at + 1)) {
+      numbers.push_back(std::stoi(report.substr(at + prefix.size(), 2)));
+    }
+    return numbers;
+  }
+
+  ScratchDir scratch_;
+  VirtualConsole console_;
+  RegionTable regions_;
+  ErrorList errors_;
+};
+
+}  // namespace cnid::testing
+
+#endif  // CNID_TESTS_SERVICES_SERVICE_TEST_UTIL_H_
