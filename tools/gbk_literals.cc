@@ -182,7 +182,7 @@ int main(int argc, char** argv) {
     std::cerr << "gbk_literals: iconv has no UTF-8 to GBK conversion\n";
     return 1;
   }
-  Rewriter rewriter{src, argv[1], converter};
+  Rewriter rewriter{src, argv[1], converter, {}};
   if (!rewriter.Run()) return 1;
 
   std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
