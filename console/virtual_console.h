@@ -42,6 +42,10 @@ class VirtualConsole : public Console {
   std::vector<std::string> Screen() const;
   /// What batch files handed to the desktop, in order.
   const std::vector<std::string>& opened() const { return opened_; }
+  /// True once the operation limit has ended the process.
+  bool operation_limit_reached() const {
+    return operation_limit_ != 0 && operations_ > operation_limit_;
+  }
   /// Keys still queued.
   size_t pending_keys() const { return keys_.size(); }
 
