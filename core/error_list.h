@@ -1,0 +1,61 @@
+#ifndef CNID_CORE_ERROR_LIST_H_
+#define CNID_CORE_ERROR_LIST_H_
+
+#include <array>
+#include <cassert>
+#include <cstdint>
+#include <string_view>
+
+namespace cnid {
+
+/// The numbered findings about one number. The number is part of each message's
+/// text; there is no number 4.
+enum class ErrorNumber : uint8_t {
+  kRegionNotNumeric = 1,
+  kRegionUnknown = 2,
+  kBirthDateNotNumeric = 3,
+  kSequenceNotNumeric = 5,
+  kCheckPositionInvalid = 6,
+  kCheckCharacterWrong = 7,
+  kYearTooEarly = 8,
+  kMonthInvalid = 9,
+  kFebruaryDayInvalid = 10,
+  kShortMonthDayInvalid = 11,
+  kLongMonthDayInvalid = 12,
+  kIllegalCharacters = 13,
+  kNotFifteenDigits = 14,
+};
+
+/// The message of finding `n` in GBK, e.g. "输入数据错误1：前六位不全是数字。".
+/// Empty for a value that names no finding.
+std::string_view MessageText(ErrorNumber n);
+
+/// The findings about the number of the current cycle, in the order the rules
+/// found them. A count of 0 after the checks means the number is valid.
+class ErrorList {
+ public:
+  static constexpr int kCapacity = 10;
+
+  /// Empties the list; done at the start of every cycle.
+  void Clear() { LONG = 0; }
+  /// Adds `n` at the end. The rules add at most 8 findings to one number (6 from
+  /// the validator, 2 from the 15-to-18 conversion), so a full list cannot occur;
+  /// should it ever, the finding is dropped: the first ten stand, nothing is
+  /// written past the last slot.
+  void Append(ErrorNumber n);
+  int count() const { return LONG; }
+  bool empty() const { return LONG == 0; }
+  /// The k-th finding, 1-based, k in 1..count().
+  ErrorNumber at(int k) const {
+    assert(k >= 1 && k <= LONG);
+    return LONGS[static_cast<size_t>(k - 1)];
+  }
+
+ private:
+  std::array<ErrorNumber, kCapacity> LONGS{};  // slots 1..LONG hold the findings
+  int LONG = 0;                                 // how many findings the list holds
+};
+
+}  // namespace cnid
+
+#endif  // CNID_CORE_ERROR_LIST_H_

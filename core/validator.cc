@@ -1,0 +1,107 @@
+#include "core/validator.h"
+
+#include <cstdint>
+
+#include "console/upper_case.h"
+#include "core/check_character.h"
+
+namespace cnid {
+
+namespace {
+
+constexpr int32_t kEarliestYear = 1840;
+
+/// Positions `first`..`first + width - 1` (1-based) of `number`, cut at its end:
+/// empty when the field begins after the last character.
+std::string_view Field(std::string_view number, size_t first, size_t width) {
+  if (first > number.size()) return {};
+  return number.substr(first - 1, width);
+}
+
+bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
+
+/// A field is numeric when it holds at least one character and only digits.
+bool IsNumeric(std::string_view field) {
+  if (field.empty()) return false;
+  for (char ch : field)
+    if (!IsDigit(ch)) return false;
+  return true;
+}
+
+/// The decimal value the characters spell, each worth W(ch). The pieces read are
+/// at most six characters, so even bytes that are not digits stay inside 32 bits.
+int32_t Value(std::string_view piece) {
+  int32_t value = 0;
+  for (char ch : piece) value = value * 10 + W(ch);
+  return value;
+}
+
+bool IsLeapYear(int32_t year) { return year % 400 == 0 || (year % 4 == 0 && year % 100 != 0); }
+
+void CheckDay(int32_t year, int32_t month, int32_t day, ErrorList& errors) {
+  switch (month) {
+    case 2:
+      if (day == 0 || day > 29 || (day == 29 && !IsLeapYear(year)))
+        errors.Append(ErrorNumber::kFebruaryDayInvalid);
+      break;
+    case 4:
+    case 6:
+    case 9:
+    case 11:
+      if (day == 0 || day > 30) errors.Append(ErrorNumber::kShortMonthDayInvalid);
+      break;
+    default:
+      // Every other month, an invalid one (0, 13 and above) included.
+      if (day == 0 || day > 31) errors.Append(ErrorNumber::kLongMonthDayInvalid);
+      break;
+  }
+}
+
+}  // namespace
+
+void SEARCH(std::string_view when, ErrorList& errors) {
+  const int32_t year = Value(Field(when, 1, 4));
+  const int32_t month = Value(Field(when, 5, 2));
+  const int32_t day = Value(Field(when, 7, 2));
+  // No upper bound on the year and no comparison with today: only the calendar.
+  if (year < kEarliestYear) errors.Append(ErrorNumber::kYearTooEarly);
+  if (month < 1 || month > 12) errors.Append(ErrorNumber::kMonthInvalid);
+  CheckDay(year, month, day, errors);
+}
+
+NumberFacts JIANYAN(std::string_view number, const RegionTable& regions, ErrorList& errors) {
+  NumberFacts facts;
+
+  const std::string_view region = Field(number, 1, 6);
+  if (!IsNumeric(region)) {
+    errors.Append(ErrorNumber::kRegionNotNumeric);
+  } else if (auto name = regions.Lookup(Value(region))) {
+    facts.where = *name;
+  } else {
+    errors.Append(ErrorNumber::kRegionUnknown);
+  }
+
+  facts.when = Field(number, 7, 8);
+  if (!IsNumeric(facts.when)) {
+    errors.Append(ErrorNumber::kBirthDateNotNumeric);
+  } else {
+    SEARCH(facts.when, errors);
+  }
+
+  if (!IsNumeric(Field(number, 15, 3))) errors.Append(ErrorNumber::kSequenceNotNumeric);
+
+  // A text shorter than 18 has nothing at the check position: that fails here,
+  // so the comparison below only ever sees a full-length number.
+  const std::string_view check = Field(number, 18, 1);
+  const bool check_position_ok =
+      !check.empty() && (IsDigit(check[0]) || UpperCase(static_cast<uint8_t>(check[0])) == 'X');
+  if (!check_position_ok) errors.Append(ErrorNumber::kCheckPositionInvalid);
+
+  if (errors.count() == 0 &&
+      static_cast<char>(UpperCase(static_cast<uint8_t>(check[0]))) != CheckCharacter(number))
+    errors.Append(ErrorNumber::kCheckCharacterWrong);
+
+  return facts;
+}
+
+}  // namespace cnid

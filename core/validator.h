@@ -1,0 +1,35 @@
+#ifndef CNID_CORE_VALIDATOR_H_
+#define CNID_CORE_VALIDATOR_H_
+
+#include <string>
+#include <string_view>
+
+#include "core/error_list.h"
+#include "core/region_table.h"
+
+namespace cnid {
+
+/// What a number says about its holder, for the holder report.
+struct NumberFacts {
+  std::string where;  // WHERE: the region name (GBK), empty when the code is unlisted
+  std::string when;   // WHEN: positions 7..14 as typed, cut at the end of the text
+};
+
+/// Checks an 18-character resident identity number, rule by rule: region field
+/// (errors 1, 2), birth-date field (3, or the birth-date rules 8..12), sequence
+/// field (5), check position (6) and, only when `errors` is still empty at that
+/// point (findings the caller appended count), the check character (7). Every
+/// failed rule appends its finding; nothing stops early. Characters after the
+/// 18th are not read; a text shorter than 18 has no check position (error 6).
+/// Any bytes are safe.
+NumberFacts JIANYAN(std::string_view number, const RegionTable& regions, ErrorList& errors);
+
+/// The birth-date rules applied to the date text `when` (year, month, day in
+/// characters 1..4, 5..6, 7..8; a piece cut off by the end of the text counts as
+/// 0): year before 1840 (8), month outside 1..12 (9), then the one day rule that
+/// the month selects (10 February, 11 30-day months, 12 every other month).
+void SEARCH(std::string_view when, ErrorList& errors);
+
+}  // namespace cnid
+
+#endif  // CNID_CORE_VALIDATOR_H_
