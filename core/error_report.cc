@@ -1,0 +1,48 @@
+#include "core/error_report.h"
+
+#include "console/runtime_failure.h"
+#include "console/text_file.h"
+
+namespace cnid {
+
+namespace {
+
+constexpr std::string_view kReportName = "Error.Txt";
+constexpr std::string_view kBatchName = "open.bat";
+
+void WriteReport(Console& console, const ErrorList& errors) {
+  TextFile report(console, kReportName, fail_site::kErrorTxtCreate);
+  for (int k = 1; k <= errors.count(); ++k) {
+    // The number is the line's place in the list; the finding's own number is
+    // inside its message.
+    report.Write("Error\t");
+    report.WriteInt(k);
+    report.Write("：\t\t");
+    report.Write(MessageText(errors.at(k)));
+    report.EndLine();
+  }
+  report.Close();
+}
+
+// The batch names the report in lower case: file names on the desktop's side are
+// not case-sensitive, so "error.txt" is "Error.Txt".
+void WriteBatch(Console& console) {
+  TextFile batch(console, kBatchName, fail_site::kErrorBatCreate);
+  batch.Write("@echo off");
+  batch.EndLine();
+  batch.Write("explorer error.txt");
+  batch.EndLine();
+  batch.Write("del open.bat");
+  batch.EndLine();
+  batch.Close();
+}
+
+}  // namespace
+
+void OERR(Console& console, const ErrorList& errors) {
+  WriteReport(console, errors);
+  WriteBatch(console);
+  console.RunBatchAndWait(kBatchName);
+}
+
+}  // namespace cnid
