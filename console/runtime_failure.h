@@ -11,15 +11,19 @@ namespace cnid {
 namespace failure {
 inline constexpr int kFileNotFound = 2;
 inline constexpr int kPathNotFound = 3;
+inline constexpr int kTooManyOpenFiles = 4;
 inline constexpr int kAccessDenied = 5;  // a file locked by another process too
 inline constexpr int kWriteFailed = 101;  // a write that did not complete, a full disk included
+inline constexpr int kFileNotOpen = 103;  // a write to a file that is already closed
 inline constexpr int kWriteProtected = 150;  // read-only file system: system error 19 + 131
+inline constexpr int kDeviceFailure = 162;  // the device failed (EIO): system error 31 + 131
 }  // namespace failure
 
 /// Every call site that can stop the program, one stable code each. The high half
 /// names the screen or file, the low half the step; TextFile adds 1 for a write
 /// and 2 for the close to the code of its creation.
 namespace fail_site {
+inline constexpr FailSite kProgramBody{0x00000000};        // the outermost call level
 inline constexpr FailSite kOpenBatCreate{0x00130100};      // exit screen, "Open.bat"
 inline constexpr FailSite kErrorTxtCreate{0x00230100};     // error report, "Error.Txt"
 inline constexpr FailSite kErrorBatCreate{0x00230200};     // error report, "open.bat"
@@ -32,8 +36,8 @@ int FailureNumberForCreate(int err);
 int FailureNumberForWrite(int err);
 
 /// The lines of the run-time failure stop, each ended by "\n":
-/// "Runtime error N at $XXXXXXXX", "  $XXXXXXXX" (the failing step), "  $XXXXXXXX"
-/// (the program body), then an empty line.
+/// "Runtime error N at $XXXXXXXX", "  $XXXXXXXX" (the failing step), "  $00000000"
+/// (the program body, kProgramBody), then an empty line. Hexadecimal in upper case.
 std::string FormatRuntimeFailure(int number, FailSite site);
 
 }  // namespace cnid

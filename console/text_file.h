@@ -36,8 +36,18 @@ class TextFile {
   void Close();
 
  private:
-  void Flush();
+  /// Steps added to the creation's site code.
+  static constexpr uint32_t kWriteStep = 1;
+  static constexpr uint32_t kCloseStep = 2;
+
+  /// Writes out the buffer; a failure names `step`.
+  void Flush(uint32_t step);
+  /// Writes every byte of `bytes`, continuing short writes; a failure names `step`.
+  void WriteOut(std::string_view bytes, uint32_t step);
+  /// Drops what is pending, closes, and stops the program with the write failure.
   [[noreturn]] void FailWrite(int err, uint32_t step);
+  /// Writes out what it can and closes, ignoring every error.
+  void CloseQuietly() noexcept;
 
   Console* console_;
   FailSite site_;
