@@ -1,0 +1,78 @@
+#ifndef CNID_SERVICES_RANDOM_SOURCE_H_
+#define CNID_SERVICES_RANDOM_SOURCE_H_
+
+#include <cstdint>
+#include <span>
+
+namespace cnid {
+
+/// The instruction set that regenerates the twister's state, tempers it and tests
+/// draws against a bitset. Every kernel yields the same outputs.
+enum class TwisterKernel : unsigned char {
+  kPortable,  // plain C++, any processor
+  kSse2,      // 128-bit vectors: every x86-64 processor
+  kAvx2,      // 256-bit vectors and gathers, where the processor has them
+};
+
+/// The run's one MT19937 (the 32-bit Mersenne Twister of the published reference),
+/// seeded with 0 on its first draw and never reseeded: every run of the program
+/// draws the same sequence, which std::mt19937 seeded with 0 also gives.
+///
+/// Outputs are made 624 at a time: the whole state is regenerated and tempered in
+/// one vectorised pass, and draws are then read from that block.
+class RandomSource {
+ public:
+  static constexpr uint32_t kSeed = 0;
+  static constexpr int kBlockSize = 624;
+
+  /// Uses the fastest kernel that this processor runs.
+  RandomSource();
+  /// Uses `kernel`, which must be supported (see Supports).
+  explicit RandomSource(TwisterKernel kernel);
+
+  static bool Supports(TwisterKernel kernel);
+  static TwisterKernel BestKernel();
+  TwisterKernel kernel() const { return kernel_; }
+
+  /// The next 32-bit output.
+  uint32_t Next() {
+    if (position_ == kBlockSize) Refill();
+    return block_[position_++];
+  }
+
+  /// Draw below n (n >= 1): the upper half of the 64-bit product of the next
+  /// output and n, from 0 to n - 1. Consumes exactly one output.
+  uint32_t Below(uint32_t n) { return Scale(Next(), n); }
+
+  /// Draws below n again and again until the bit of the drawn value is set in
+  /// `accept` (bit v of word v / 64), and returns that value. Consumes exactly the
+  /// outputs that those single draws would, and gives the same value; the draws of
+  /// a block are tested against the bitset together. `accept` must hold at least
+  /// n bits and at least one of the first n must be set.
+  uint32_t BelowUntilAccepted(uint32_t n, std::span<const uint64_t> accept);
+
+  static uint32_t Scale(uint32_t output, uint32_t n) {
+    return static_cast<uint32_t>((static_cast<uint64_t>(output) * n) >> 32);
+  }
+
+ private:
+  static constexpr int kHitWords = (kBlockSize + 63) / 64;
+
+  void Refill();
+  void MarkHits(uint32_t n, const uint64_t* accept);
+
+  TwisterKernel kernel_;
+  bool seeded_ = false;
+  int position_ = kBlockSize;
+  // Which draws of the current block are accepted, for the bound and bitset in
+  // hits_bound_ and hits_accept_; hits_accept_ is null until they are known.
+  uint32_t hits_bound_ = 0;
+  const uint64_t* hits_accept_ = nullptr;
+  uint64_t hits_[kHitWords] = {};
+  alignas(64) uint32_t state_[kBlockSize] = {};
+  alignas(64) uint32_t block_[kBlockSize] = {};
+};
+
+}  // namespace cnid
+
+#endif  // CNID_SERVICES_RANDOM_SOURCE_H_
