@@ -1,0 +1,54 @@
+#ifndef CNID_CONSOLE_BATCH_INTERPRETER_H_
+#define CNID_CONSOLE_BATCH_INTERPRETER_H_
+
+#include <functional>
+#include <string_view>
+
+namespace cnid {
+
+/// The desktop shell ("explorer"): opens a file or a web address with the program
+/// that the desktop associates with it. Batch files are its only callers.
+class DesktopShell {
+ public:
+  virtual ~DesktopShell() = default;
+  /// Opens `target` as the batch named it (GBK bytes, quotes removed): a file name
+  /// of the current directory or a web address. Waits for the opening command,
+  /// not for the window it opens.
+  virtual void Open(std::string_view target) = 0;
+};
+
+/// The command interpreter that runs the batch files this program writes, in place
+/// of the one the program was made for. It knows the lines those files hold:
+///
+///   @echo off / echo on / echo TEXT   echo of the commands; "@" hides one line
+///   explorer TARGET                   hands TARGET, without quotes, to the desktop
+///   del [/s] [/f] [/q] NAME...        deletes NAME from the current directory
+///
+/// File names are bare names of the current directory, compared without regard to
+/// ASCII letter case as the original file system did ("open.bat" names "Open.bat").
+/// A name with a path separator, a wildcard or ".." is refused: nothing outside the
+/// current directory is ever touched. "/s" therefore searches no subfolder, and "/f"
+/// and "/q" change nothing (no question is ever asked). Any other line is reported
+/// as not recognised and skipped. No system shell is involved.
+class BatchInterpreter {
+ public:
+  /// `say` receives each line the interpreter prints, in GBK and without line end.
+  BatchInterpreter(DesktopShell& shell, std::function<void(std::string_view)> say);
+
+  /// Runs the batch file `name` of the current directory to its end. False, with
+  /// nothing done, when the file cannot be started (no such file, not readable).
+  bool Run(std::string_view name);
+
+ private:
+  void RunLine(std::string_view line);
+  void Echo(std::string_view argument);
+  void Delete(std::string_view arguments);
+
+  DesktopShell& shell_;
+  std::function<void(std::string_view)> say_;
+  bool echo_ = true;
+};
+
+}  // namespace cnid
+
+#endif  // CNID_CONSOLE_BATCH_INTERPRETER_H_
