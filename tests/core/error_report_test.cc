@@ -18,7 +18,7 @@ namespace {
 class BatchCapturingConsole : public VirtualConsole {
  public:
   void RunBatchAndWait(std::string_view name) override {
-    batches_.push_back(ReadFile(std::string(name)));
+    batches_.push_back(testing::ReadFile(std::string(name)));
     VirtualConsole::RunBatchAndWait(name);
   }
   const std::vector<std::string>& batches() const { return batches_; }
@@ -35,7 +35,7 @@ class ErrorReportTest : public ::testing::Test {
     OERR(console_, errors);
   }
 
-  std::string ReportFile() const { return ReadFile("Error.Txt"); }
+  std::string ReportFile() const { return testing::ReadFile("Error.Txt"); }
 
   std::vector<std::string> DirectoryEntries() const {
     std::vector<std::string> names;
@@ -44,7 +44,7 @@ class ErrorReportTest : public ::testing::Test {
     return names;
   }
 
-  ScopedTempDir dir_;
+  testing::ScratchDir dir_;
   BatchCapturingConsole console_;
 };
 
@@ -114,9 +114,9 @@ TEST_F(ErrorReportTest, FileThatCannotBeCreatedStopsTheProgram) {
       {"open.bat", fail_site::kErrorBatCreate},
   };
   for (const auto& row : rows) {
-    ScopedTempDir dir;
+    testing::ScratchDir dir;
     std::filesystem::create_directory(row.blocked);  // a directory cannot be opened for writing
-    FakeConsole console;
+    testing::FakeConsole console;
     ErrorList errors;
     errors.Append(ErrorNumber::kRegionUnknown);
     EXPECT_THROW(OERR(console, errors), ProcessEnd) << row.blocked;
