@@ -1,0 +1,137 @@
+// Throughput of the validator: numbers per second for valid numbers and for a mix
+// of invalid ones, and the cost of the region table's start-up fill.
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "benchmark/benchmark.h"
+#include "core/check_character.h"
+#include "core/error_list.h"
+#include "core/region_table.h"
+#include "core/validator.h"
+
+namespace cnid {
+namespace {
+
+constexpr size_t kSampleSize = 4096;
+
+const RegionTable& FilledTable() {
+  static const RegionTable table = [] {
+    RegionTable t;
+    t.MarkAllUnlisted();
+    t.INITIAL();
+    return t;
+  }();
+  return table;
+}
+
+std::vector<int32_t> ListedCodes() {
+  std::vector<int32_t> codes;
+  for (int32_t code = RegionTable::kFirstCode; code <= RegionTable::kLastCode; ++code)
+    if (FilledTable().Lookup(code)) codes.push_back(code);
+  return codes;
+}
+
+std::string Digits(uint32_t value, int width) {
+  std::string text = std::to_string(value);
+  return std::string(static_cast<size_t>(width) - text.size(), '0') + text;
+}
+
+/// Valid numbers over the whole table: listed regions, dates from 1840 to 2039
+/// (days 1..28, so every month holds them), any sequence code.
+std::vector<std::string> ValidNumbers(std::mt19937& random) {
+  const std::vector<int32_t> codes = ListedCodes();
+  std::vector<std::string> numbers;
+  for (size_t i = 0; i < kSampleSize; ++i) {
+    std::string number = std::to_string(codes[random() % codes.size()]) +
+                         Digits(1840 + random() % 200, 4) + Digits(1 + random() % 12, 2) +
+                         Digits(1 + random() % 28, 2) + Digits(random() % 1000, 3);
+    number += CheckCharacter(number);
+    numbers.push_back(std::move(number));
+  }
+  return numbers;
+}
+
+/// Valid numbers spoilt in the ways people get them wrong: a wrong check
+/// character, an unlisted region, an impossible date, a letter, a short text.
+std::vector<std::string> InvalidNumbers(std::mt19937& random) {
+  std::vector<std::string> numbers = ValidNumbers(random);
+  for (size_t i = 0; i < numbers.size(); ++i) {
+    std::string& n = numbers[i];
+    switch (i % 5) {
+      case 0:
+        n[17] = n[17] == '0' ? '1' : '0';
+        break;
+      case 1:
+        n.replace(0, 6, "660000");
+        break;
+      case 2:
+        n.replace(10, 4, "0230");
+        break;
+      case 3:
+        n[14] = 'a';
+        break;
+      case 4:
+        n.resize(15);
+        break;
+    }
+  }
+  return numbers;
+}
+
+void RunValidator(benchmark::State& state, const std::vector<std::string>& numbers,
+                  bool expect_valid) {
+  size_t i = 0;
+  int64_t valid = 0;
+  for (auto _ : state) {
+    ErrorList errors;
+    NumberFacts facts = JIANYAN(numbers[i], FilledTable(), errors);
+    benchmark::DoNotOptimize(facts);
+    valid += errors.empty();
+    if (++i == numbers.size()) i = 0;
+  }
+  const bool as_claimed = expect_valid ? valid == state.iterations() : valid == 0;
+  if (!as_claimed) state.SkipWithError("the sample is not what it claims to be");
+  state.SetItemsProcessed(state.iterations());
+}
+
+void BM_ValidateValid(benchmark::State& state) {
+  std::mt19937 random(1);
+  RunValidator(state, ValidNumbers(random), true);
+}
+BENCHMARK(BM_ValidateValid);
+
+void BM_ValidateInvalid(benchmark::State& state) {
+  std::mt19937 random(2);
+  RunValidator(state, InvalidNumbers(random), false);
+}
+BENCHMARK(BM_ValidateInvalid);
+
+// What the driver does before the version screen: the marking step and INITIAL.
+void BM_RegionTableFill(benchmark::State& state) {
+  RegionTable table;
+  for (auto _ : state) {
+    table.MarkAllUnlisted();
+    table.INITIAL();
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_RegionTableFill)->Unit(benchmark::kMicrosecond);
+
+// A fresh table (its index allocated and zeroed) followed by the fill.
+void BM_RegionTableConstructAndFill(benchmark::State& state) {
+  for (auto _ : state) {
+    RegionTable table;
+    table.MarkAllUnlisted();
+    table.INITIAL();
+    benchmark::DoNotOptimize(table.Lookup(110000));
+  }
+}
+BENCHMARK(BM_RegionTableConstructAndFill)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace cnid
+
+BENCHMARK_MAIN();

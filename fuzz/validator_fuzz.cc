@@ -1,0 +1,106 @@
+// Feeds arbitrary byte strings to the validator and checks what must hold for any
+// input: no crash and no read outside the text (AddressSanitizer), at most six
+// findings, a wrong check character only ever as the sole finding, and "valid"
+// exactly when an independent reading of the number says so.
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "core/error_list.h"
+#include "core/region_table.h"
+#include "core/validator.h"
+
+namespace {
+
+constexpr size_t kMaxInput = 300;
+
+const cnid::RegionTable& Table() {
+  static const cnid::RegionTable table = [] {
+    cnid::RegionTable t;
+    t.MarkAllUnlisted();
+    t.INITIAL();
+    return t;
+  }();
+  return table;
+}
+
+void Require(bool condition) {
+  if (!condition) std::abort();
+}
+
+bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
+
+int Number(std::string_view digits) {
+  int value = 0;
+  for (char ch : digits) value = value * 10 + (ch - '0');
+  return value;
+}
+
+/// The number read from scratch: 17 digits and a check digit or X in the first 18
+/// bytes, a listed region, a calendar date from 1840 on, and the MOD 11-2 sum of
+/// all 18 positions (the check character X worth 10) leaving remainder 1.
+bool IndependentlyValid(std::string_view text) {
+  if (text.size() < 18) return false;
+  const std::string_view number = text.substr(0, 18);
+  for (size_t i = 0; i < 17; ++i)
+    if (!IsDigit(number[i])) return false;
+  const char last = number[17];
+  if (!IsDigit(last) && last != 'X' && last != 'x') return false;
+
+  if (!Table().Lookup(Number(number.substr(0, 6)))) return false;
+
+  const int year = Number(number.substr(6, 4));
+  if (year < 1840) return false;
+  const auto month = static_cast<unsigned>(Number(number.substr(10, 2)));
+  const auto day = static_cast<unsigned>(Number(number.substr(12, 2)));
+  if (!std::chrono::year_month_day{std::chrono::year{year}, std::chrono::month{month},
+                                   std::chrono::day{day}}
+           .ok())
+    return false;
+
+  // Weight of position i is 2^(18 - i) mod 11; with the check character's own
+  // weight 1 the whole sum is 1 mod 11 for a correct number.
+  int sum = 0;
+  int weight = 1;
+  for (int i = 18; i >= 1; --i) {
+    const char ch = number[static_cast<size_t>(i - 1)];
+    sum += (IsDigit(ch) ? ch - '0' : 10) * weight;
+    weight = weight * 2 % 11;
+  }
+  return sum % 11 == 1;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size > kMaxInput) return 0;
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+
+  cnid::ErrorList errors;
+  const cnid::NumberFacts facts = cnid::JIANYAN(text, Table(), errors);
+
+  Require(errors.count() <= 6);
+  for (int k = 1; k <= errors.count(); ++k) {
+    if (errors.at(k) == cnid::ErrorNumber::kCheckCharacterWrong) Require(errors.count() == 1);
+  }
+  Require(errors.empty() == IndependentlyValid(text));
+  Require(facts.when == (text.size() > 6 ? text.substr(6, 8) : std::string_view()));
+  if (errors.empty()) Require(!facts.where.empty());
+
+  // A finding that the caller put in first keeps the check character from being
+  // compared; every other rule finds the same as before.
+  cnid::ErrorList primed;
+  primed.Append(cnid::ErrorNumber::kIllegalCharacters);
+  cnid::JIANYAN(text, Table(), primed);
+  int k = 2;
+  for (int j = 1; j <= errors.count(); ++j) {
+    if (errors.at(j) == cnid::ErrorNumber::kCheckCharacterWrong) continue;
+    Require(k <= primed.count() && primed.at(k) == errors.at(j));
+    ++k;
+  }
+  Require(k == primed.count() + 1);
+  return 0;
+}
