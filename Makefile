@@ -6,6 +6,7 @@
 #               UndefinedBehaviorSanitizer (Clang)
 #   make bench  build the benchmarks and run them
 #   make install PREFIX=/usr/local
+#   make package  build the Debian package build/cnid_<version>_<arch>.deb
 
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
@@ -13,7 +14,7 @@ PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
 
-.PHONY: all run test test-release test-sanitize bench install clean
+.PHONY: all run test test-release test-sanitize bench install package clean
 
 all:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -40,6 +41,9 @@ bench: all
 
 install: all
 	cmake --install $(BUILD) --prefix $(PREFIX)
+
+package: all
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD)
