@@ -136,8 +136,9 @@ void BatchInterpreter::Delete(std::string_view arguments) {
   std::vector<std::string> names;
   for (const std::string_view argument : SplitArguments(arguments)) {
     if (argument.front() != '/') {
-      if (std::string name = WithoutQuotes(argument); !name.empty())
+      if (std::string name = WithoutQuotes(argument); !name.empty()) {
         names.push_back(std::move(name));
+      }
       continue;
     }
     const std::string option = UpperCase(argument);

@@ -22,8 +22,9 @@ std::vector<std::string> FindIgnoringCase(std::string_view name) {
   for (std::filesystem::directory_iterator it(".", error), end; !error && it != end;
        it.increment(error)) {
     std::string entry = it->path().filename().string();
-    if (entry.size() == name.size() && UpperCase(entry) == wanted)
+    if (entry.size() == name.size() && UpperCase(entry) == wanted) {
       found.push_back(std::move(entry));
+    }
   }
   // Linux may hold several spellings that the original file system could not tell
   // apart; the one written exactly as asked wins, the order of the rest is fixed.

@@ -52,9 +52,9 @@ std::optional<std::string> FindProgram(const std::string& program) {
   std::string_view directories = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
   for (;;) {
     const size_t colon = directories.find(':');
-    std::string directory(directories.substr(0, colon));
-    if (directory.empty()) directory = ".";  // an empty entry is the current directory
-    const std::string candidate = directory + "/" + program;
+    std::string candidate(directories.substr(0, colon));
+    if (candidate.empty()) candidate = ".";  // an empty entry is the current directory
+    candidate.append("/").append(program);
     if (IsExecutableFile(candidate)) return candidate;
     if (colon == std::string_view::npos) return std::nullopt;
     directories.remove_prefix(colon + 1);
@@ -155,6 +155,7 @@ class SpawnSettings {
 /// could not be started.
 std::optional<int> RunAndWait(const std::vector<std::string>& words, bool detach_streams) {
   std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
   for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
   argv.push_back(nullptr);
   const SpawnSettings settings(detach_streams);

@@ -18,7 +18,7 @@ namespace cnid {
 namespace {
 
 /// Bytes gathered before they go to the file; a larger write goes straight through.
-constexpr size_t kBufferSize = 64 * 1024;
+constexpr size_t kBufferSize = size_t{64} * 1024;
 
 /// Repeats a system call that a signal interrupted: the one place that knows EINTR.
 template <typename Call>

@@ -77,7 +77,7 @@ inline bool FileExists(const std::filesystem::path& path) {
 /// object, then puts the previous state back.
 class ScopedEnv {
  public:
-  ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
+  ScopedEnv(const char* name, const std::optional<std::string>& value) : name_(name) {
     if (const char* old = std::getenv(name)) saved_ = old;
     Apply(value);
   }

@@ -21,8 +21,9 @@ TEST(RuntimeFailure, NumbersForAFileThatCannotBeCreated) {
       {ENFILE, 4},      {ENAMETOOLONG, ENAMETOOLONG},
       {ELOOP, ELOOP},   {0, 5},  // no error number at all must still read as a failure
   };
-  for (const Case& c : cases)
+  for (const Case& c : cases) {
     EXPECT_EQ(FailureNumberForCreate(c.err), c.number) << "errno " << c.err;
+  }
 }
 
 TEST(RuntimeFailure, NumbersForAWriteThatDidNotComplete) {
@@ -33,8 +34,9 @@ TEST(RuntimeFailure, NumbersForAWriteThatDidNotComplete) {
       {ENOSPC, 101}, {EFBIG, 101}, {EDQUOT, 101}, {EIO, 101},
       {EBADF, 101},  {EPIPE, 101}, {EROFS, 150},
   };
-  for (const Case& c : cases)
+  for (const Case& c : cases) {
     EXPECT_EQ(FailureNumberForWrite(c.err), c.number) << "errno " << c.err;
+  }
 }
 
 TEST(RuntimeFailure, MessageNamesTheStepAndTheCallLevels) {

@@ -45,7 +45,7 @@ class LockHolder {
   ~LockHolder() { ::close(fd_); }
   LockHolder(const LockHolder&) = delete;
   LockHolder& operator=(const LockHolder&) = delete;
-  bool TryLock() { return ::flock(fd_, LOCK_EX | LOCK_NB) == 0; }
+  bool TryLock() const { return ::flock(fd_, LOCK_EX | LOCK_NB) == 0; }
 
  private:
   int fd_;
@@ -126,7 +126,7 @@ TEST(TextFile, MovingHandsOverTheOpenFile) {
   }
   EXPECT_EQ(ReadFile("SIDS.Txt"), "12");
   // The moved-from object is empty: it holds no file to write to.
-  EXPECT_THROW(first.Write("3"), ProcessEnd);
+  EXPECT_THROW(first.Write("3"), ProcessEnd);  // NOLINT(bugprone-use-after-move)
   EXPECT_EQ(console.failure_number, failure::kFileNotOpen);
   EXPECT_EQ(ReadFile("SIDS.Txt"), "12");
 }
