@@ -107,9 +107,11 @@ class SmallScreenDriverTest : public DriverTest {
 };
 
 TEST_F(SmallScreenDriverTest, CursorStaysAfterTheLastMenuLine) {
+  // Column 49 lies off a 40-column screen; the 48-column second line wraps, so
+  // the seven lines take eight rows and the cursor waits on the ninth.
   EXPECT_EQ(Run(" 7"), kEndOfInputStatus);
   EXPECT_EQ(console_.cursor_column(), 1);
-  EXPECT_EQ(console_.cursor_row(), 10);
+  EXPECT_EQ(console_.cursor_row(), 9);
 }
 
 class ExitScreenTest : public ::testing::Test {

@@ -38,14 +38,20 @@ class ServiceTest : public ::testing::Test {
     }
   }
 
-  /// The error numbers of "Error.Txt", in report order, read from the messages.
+  /// The error numbers of "Error.Txt", in report order, told by their messages.
   std::vector<int> ReportedErrors() const {
     const std::string report = ReadFile("Error.Txt");
-    const std::string_view prefix = "输入数据错误";
     std::vector<int> numbers;
-    for (size_t at = report.find(prefix); at != std::string::npos;
-         at = report.find(prefix, at + 1)) {
-      numbers.push_back(std::stoi(report.substr(at + prefix.size(), 2)));
+    for (size_t start = 0, end; (end = report.find("\r\n", start)) != std::string::npos;
+         start = end + 2) {
+      const std::string line = report.substr(start, end - start);
+      const std::string message = line.substr(line.find("\t\t") + 2);
+      int number = 0;
+      for (int n = 1; n <= 14 && number == 0; ++n) {
+        if (MessageText(static_cast<ErrorNumber>(n)) == message) number = n;
+      }
+      EXPECT_NE(number, 0) << "not a message of the error list: " << line;
+      numbers.push_back(number);
     }
     return numbers;
   }
