@@ -7,6 +7,9 @@
 #include <immintrin.h>
 #define CNID_TWISTER_X86 1
 #define CNID_TARGET_AVX2 __attribute__((target("avx2")))
+// The vector steps are small and run in tight loops: they must be inlined.
+#define CNID_INLINE_AVX2 inline __attribute__((always_inline, target("avx2")))
+#define CNID_INLINE_SSE2 inline __attribute__((always_inline))
 #endif
 
 namespace cnid {
@@ -83,7 +86,7 @@ void MarkHitsPortable(const uint32_t* block, uint32_t n, const uint64_t* accept,
 
 // ---- 128-bit kernel (SSE2, part of every x86-64 processor) ----
 
-__m128i Twist128(__m128i current, __m128i next, __m128i far) {
+CNID_INLINE_SSE2 __m128i Twist128(__m128i current, __m128i next, __m128i far) {
   const __m128i y = _mm_or_si128(_mm_and_si128(current, _mm_set1_epi32(static_cast<int>(kUpperMask))),
                                  _mm_and_si128(next, _mm_set1_epi32(kLowerMask)));
   // All ones where the low bit of y (that of `next`) is set.
@@ -92,14 +95,14 @@ __m128i Twist128(__m128i current, __m128i next, __m128i far) {
   return _mm_xor_si128(_mm_xor_si128(far, _mm_srli_epi32(y, 1)), mag);
 }
 
-__m128i Temper128(__m128i y) {
+CNID_INLINE_SSE2 __m128i Temper128(__m128i y) {
   y = _mm_xor_si128(y, _mm_srli_epi32(y, 11));
   y = _mm_xor_si128(y, _mm_and_si128(_mm_slli_epi32(y, 7), _mm_set1_epi32(static_cast<int>(0x9d2c5680U))));
   y = _mm_xor_si128(y, _mm_and_si128(_mm_slli_epi32(y, 15), _mm_set1_epi32(static_cast<int>(0xefc60000U))));
   return _mm_xor_si128(y, _mm_srli_epi32(y, 18));
 }
 
-void Step128(uint32_t* state, uint32_t* out, int i, int far) {
+CNID_INLINE_SSE2 void Step128(uint32_t* state, uint32_t* out, int i, int far) {
   auto* at = reinterpret_cast<__m128i*>(state + i);
   const __m128i fresh =
       Twist128(_mm_loadu_si128(at), _mm_loadu_si128(reinterpret_cast<const __m128i*>(state + i + 1)),
@@ -119,7 +122,7 @@ void RegenerateSse2(uint32_t* state, uint32_t* out) {
 
 // ---- 256-bit kernel (AVX2), chosen at run time ----
 
-CNID_TARGET_AVX2 __m256i Twist256(__m256i current, __m256i next, __m256i far) {
+CNID_INLINE_AVX2 __m256i Twist256(__m256i current, __m256i next, __m256i far) {
   const __m256i y =
       _mm256_or_si256(_mm256_and_si256(current, _mm256_set1_epi32(static_cast<int>(kUpperMask))),
                       _mm256_and_si256(next, _mm256_set1_epi32(kLowerMask)));
@@ -128,7 +131,7 @@ CNID_TARGET_AVX2 __m256i Twist256(__m256i current, __m256i next, __m256i far) {
   return _mm256_xor_si256(_mm256_xor_si256(far, _mm256_srli_epi32(y, 1)), mag);
 }
 
-CNID_TARGET_AVX2 __m256i Temper256(__m256i y) {
+CNID_INLINE_AVX2 __m256i Temper256(__m256i y) {
   y = _mm256_xor_si256(y, _mm256_srli_epi32(y, 11));
   y = _mm256_xor_si256(
       y, _mm256_and_si256(_mm256_slli_epi32(y, 7), _mm256_set1_epi32(static_cast<int>(0x9d2c5680U))));
@@ -137,7 +140,7 @@ CNID_TARGET_AVX2 __m256i Temper256(__m256i y) {
   return _mm256_xor_si256(y, _mm256_srli_epi32(y, 18));
 }
 
-CNID_TARGET_AVX2 void Step256(uint32_t* state, uint32_t* out, int i, int far) {
+CNID_INLINE_AVX2 void Step256(uint32_t* state, uint32_t* out, int i, int far) {
   auto* at = reinterpret_cast<__m256i*>(state + i);
   const __m256i fresh = Twist256(
       _mm256_loadu_si256(at), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(state + i + 1)),
