@@ -1,0 +1,151 @@
+#ifndef CNID_CONSOLE_KEY_DECODER_H_
+#define CNID_CONSOLE_KEY_DECODER_H_
+
+// Turns the bytes a terminal sends for key presses into the keys of the IBM PC
+// keyboard, as the console's key reads deliver them.
+//
+// A terminal sends an ordinary key as its byte and a cursor, editing or function
+// key as an escape sequence: ESC "[" parameters final (CSI), ESC "O" final (SS3),
+// or whatever the terminal's terminfo entry says. Alt+key comes as ESC followed
+// by the key. A lone ESC is the Esc key, recognisable only by the silence after
+// it: the owner calls Timeout() when no byte follows within kEscapeWaitMs.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cnid {
+
+/// One key as the console's key reads deliver it: an ordinary key is its byte; a
+/// special key is its IBM PC extended code, which a key read delivers after a 0.
+struct KeyPress {
+  uint8_t code = 0;
+  bool special = false;
+  friend bool operator==(const KeyPress&, const KeyPress&) = default;
+};
+
+constexpr KeyPress OrdinaryKey(uint8_t byte) { return {byte, false}; }
+constexpr KeyPress SpecialKey(uint8_t code) { return {code, true}; }
+
+/// The extended codes of the IBM PC keyboard BIOS that the decoder produces.
+namespace extended_code {
+inline constexpr uint8_t kAltEsc = 1;
+inline constexpr uint8_t kCtrlSpace = 3;  // Ctrl+Space, Ctrl+2 and Ctrl+@ send a NUL byte
+inline constexpr uint8_t kAltBackspace = 14;
+inline constexpr uint8_t kShiftTab = 15;
+inline constexpr uint8_t kKeypadEnter = 28;  // Alt+Enter has the same code
+inline constexpr uint8_t kKeypadSlash = 53;
+inline constexpr uint8_t kAltSpace = 57;
+inline constexpr uint8_t kF1 = 59;  // F2..F10: 60..68
+inline constexpr uint8_t kHome = 71;
+inline constexpr uint8_t kUp = 72;
+inline constexpr uint8_t kPageUp = 73;
+inline constexpr uint8_t kLeft = 75;
+inline constexpr uint8_t kKeypadCentre = 76;
+inline constexpr uint8_t kRight = 77;
+inline constexpr uint8_t kEnd = 79;
+inline constexpr uint8_t kDown = 80;
+inline constexpr uint8_t kPageDown = 81;
+inline constexpr uint8_t kInsert = 82;
+inline constexpr uint8_t kDelete = 83;
+inline constexpr uint8_t kShiftF1 = 84;  // ..93
+inline constexpr uint8_t kCtrlF1 = 94;   // ..103
+inline constexpr uint8_t kAltF1 = 104;   // ..113
+inline constexpr uint8_t kF11 = 133;
+inline constexpr uint8_t kF12 = 134;
+inline constexpr uint8_t kAltTab = 165;
+}  // namespace extended_code
+
+/// A key sequence and the key it stands for.
+struct KeySequence {
+  std::string bytes;
+  KeyPress key;
+};
+
+/// The sequences of the common terminals (xterm and its descendants, the Linux
+/// console, rxvt, screen and tmux), with Shift, Alt and Ctrl variants: the
+/// fallback behind the terminal's own terminfo entry.
+std::vector<KeySequence> CommonKeySequences();
+
+/// The extended code of Alt pressed with the key that sends `byte` (the key's
+/// scan code: Alt+B 48, Alt+N 49, Alt+M 50, Alt+comma 51, Alt+period 52,
+/// Alt+1..Alt+0 120..129), or 0 when such a key has none.
+uint8_t AltKeyCode(uint8_t byte);
+
+/// What one byte (or a timeout) completes: no key, one, or two (an Esc that
+/// turned out to stand alone, and the key after it).
+class DecodedKeys {
+ public:
+  void Add(KeyPress key) { keys_[count_++] = key; }
+  const KeyPress* begin() const { return keys_.data(); }
+  const KeyPress* end() const { return keys_.data() + count_; }
+  size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  const KeyPress& operator[](size_t i) const { return keys_[i]; }
+
+ private:
+  std::array<KeyPress, 2> keys_{};
+  size_t count_ = 0;
+};
+
+/// The decoder: a state machine over one sequence table. Pure: it reads no
+/// device and knows no clock; the owner feeds bytes and reports silences.
+///
+/// Rules: ordinary bytes pass as ordinary keys, except DEL (127), which is
+/// Backspace (8), and NUL, which is Ctrl+Space (special 3). A sequence of the
+/// table gives its key. ESC and a key byte that starts no sequence is Alt+key;
+/// an Esc before a byte that Alt cannot combine with stands alone (27), and the
+/// byte is decoded afresh. A sequence that is not in the table is dropped whole,
+/// up to its final byte. A silence after ESC gives Esc, after ESC "[" or ESC "O"
+/// Alt+"[" or Alt+"O"; a silence inside a longer sequence drops it.
+class KeyDecoder {
+ public:
+  /// How long to wait after ESC before it counts as the Esc key.
+  static constexpr int kEscapeWaitMs = 50;
+
+  /// `table`: the terminal's own sequences first; where two sequences are equal
+  /// the first one counts.
+  explicit KeyDecoder(std::vector<KeySequence> table);
+
+  DecodedKeys Feed(uint8_t byte);
+  /// No byte came within kEscapeWaitMs.
+  DecodedKeys Timeout();
+
+  /// True while a sequence is incomplete: the owner then waits at most
+  /// kEscapeWaitMs for the next byte and calls Timeout() if none comes.
+  bool waiting() const { return state_ != State::kGround; }
+
+ private:
+  enum class State : uint8_t {
+    kGround,  // between keys
+    kEsc,     // after ESC
+    kCsi,     // inside ESC "[" ...: parameters until a final byte 0x40..0x7E
+    kSs3,     // after ESC "O": one final byte, maybe after parameter digits
+    kTable,   // inside another sequence of the table
+  };
+
+  DecodedKeys FeedGround(uint8_t byte);
+  DecodedKeys FeedEsc(uint8_t byte);
+  /// After a byte of a CSI or SS3 sequence that no table entry matches.
+  DecodedKeys FeedUnknown(uint8_t byte);
+  /// Abandons the sequence so far and decodes `byte` afresh.
+  DecodedKeys Restart(uint8_t byte);
+  void Reset();
+
+  /// The key of the complete sequence `bytes_`, if the table has one.
+  const KeyPress* Find() const;
+  /// True when some table sequence is longer than `bytes_` and starts with it.
+  bool IsPrefix() const;
+
+  std::vector<KeySequence> table_;  // sorted by bytes, duplicates removed
+  State state_ = State::kGround;
+  std::string bytes_;  // the sequence so far, ESC included
+  bool overlong_ = false;  // an unknown sequence too long to keep: only its end is awaited
+};
+
+}  // namespace cnid
+
+#endif  // CNID_CONSOLE_KEY_DECODER_H_
