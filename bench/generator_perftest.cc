@@ -4,7 +4,6 @@
 // draw, hand formatting into one large buffer.
 
 #include <cstdint>
-#include <cstring>
 #include <random>
 #include <string_view>
 
@@ -86,7 +85,9 @@ void BM_PlainStdLoop(benchmark::State& state) {
     const uint32_t year = 1924 + below(100);
     const uint32_t month = 1 + below(12);
     const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
-    const uint32_t days = month == 2 ? (leap ? 29 : 28) : (month == 4 || month == 6 || month == 9 || month == 11) ? 30 : 31;
+    const uint32_t days = month == 2 ? (leap ? 29 : 28)
+                          : (month == 4 || month == 6 || month == 9 || month == 11) ? 30
+                                                                                    : 31;
     const uint32_t day = 1 + below(days);
     const uint32_t sequence = 1 + below(999);
     if (out > buffer + sizeof buffer - 64) out = buffer;
@@ -96,9 +97,9 @@ void BM_PlainStdLoop(benchmark::State& state) {
     out = AppendDigits(out, month, 2);
     out = AppendDigits(out, day, 2);
     out = AppendDigits(out, sequence, 3);
-    *out = CheckCharacter(std::string_view(number, 17));
-    std::memcpy(out + 1, "\r\n", 2);
-    out += 3;
+    *out++ = CheckCharacter(std::string_view(number, 17));
+    *out++ = '\r';
+    *out++ = '\n';
   }
   benchmark::DoNotOptimize(buffer);
   state.SetItemsProcessed(state.iterations());

@@ -71,7 +71,8 @@ void GeneratorProgress::Show(int32_t done) {
   char percent[8];
   console_.BeginUpdate();
   console_.PlaceCursor(done_column_, 1);
-  console_.Write(std::string_view(digits, static_cast<size_t>(AppendDecimal(digits, done) - digits)));
+  console_.Write(
+      std::string_view(digits, static_cast<size_t>(AppendDecimal(digits, done) - digits)));
   console_.PlaceCursor(kPercentColumn, 2);
   console_.Write(PercentText(done, count_, percent));
   console_.EndUpdate();

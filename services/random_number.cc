@@ -27,11 +27,12 @@ int DaysInMonth(int32_t year, int month) {
 
 RandomNumber DrawNumber(RandomSource& random, const RegionTable& regions, int32_t current_year) {
   // The draws, in the one order that makes every run give the same numbers.
-  const int32_t code = RegionTable::kFirstCode +
-                       static_cast<int32_t>(random.BelowUntilAccepted(kRegionDrawBound, regions.ListedBits()));
+  const int32_t code = RegionTable::kFirstCode + static_cast<int32_t>(random.BelowUntilAccepted(
+                                                     kRegionDrawBound, regions.ListedBits()));
   const int32_t year = current_year - 100 + static_cast<int32_t>(random.Below(100));
   const int month = 1 + static_cast<int>(random.Below(12));
-  const int day = 1 + static_cast<int>(random.Below(static_cast<uint32_t>(DaysInMonth(year, month))));
+  const int day =
+      1 + static_cast<int>(random.Below(static_cast<uint32_t>(DaysInMonth(year, month))));
   const int sequence = 1 + static_cast<int>(random.Below(999));
 
   RandomNumber number;

@@ -73,8 +73,7 @@ bool Accepted(uint32_t value, const uint64_t* accept) {
   return (accept[value >> 6] >> (value & 63U)) & 1U;
 }
 
-void MarkHitsPortable(const uint32_t* block, uint32_t n, const uint64_t* accept,
-                      uint64_t* hits) {
+void MarkHitsPortable(const uint32_t* block, uint32_t n, const uint64_t* accept, uint64_t* hits) {
   for (int i = 0; i < kN; ++i) {
     if (i % 64 == 0) hits[i / 64] = 0;
     hits[i / 64] |= static_cast<uint64_t>(Accepted(RandomSource::Scale(block[i], n), accept))
@@ -87,8 +86,9 @@ void MarkHitsPortable(const uint32_t* block, uint32_t n, const uint64_t* accept,
 // ---- 128-bit kernel (SSE2, part of every x86-64 processor) ----
 
 CNID_INLINE_SSE2 __m128i Twist128(__m128i current, __m128i next, __m128i far) {
-  const __m128i y = _mm_or_si128(_mm_and_si128(current, _mm_set1_epi32(static_cast<int>(kUpperMask))),
-                                 _mm_and_si128(next, _mm_set1_epi32(kLowerMask)));
+  const __m128i y =
+      _mm_or_si128(_mm_and_si128(current, _mm_set1_epi32(static_cast<int>(kUpperMask))),
+                   _mm_and_si128(next, _mm_set1_epi32(kLowerMask)));
   // All ones where the low bit of y (that of `next`) is set.
   const __m128i odd = _mm_srai_epi32(_mm_slli_epi32(next, 31), 31);
   const __m128i mag = _mm_and_si128(odd, _mm_set1_epi32(static_cast<int>(kMatrixA)));
@@ -97,16 +97,18 @@ CNID_INLINE_SSE2 __m128i Twist128(__m128i current, __m128i next, __m128i far) {
 
 CNID_INLINE_SSE2 __m128i Temper128(__m128i y) {
   y = _mm_xor_si128(y, _mm_srli_epi32(y, 11));
-  y = _mm_xor_si128(y, _mm_and_si128(_mm_slli_epi32(y, 7), _mm_set1_epi32(static_cast<int>(0x9d2c5680U))));
-  y = _mm_xor_si128(y, _mm_and_si128(_mm_slli_epi32(y, 15), _mm_set1_epi32(static_cast<int>(0xefc60000U))));
+  y = _mm_xor_si128(
+      y, _mm_and_si128(_mm_slli_epi32(y, 7), _mm_set1_epi32(static_cast<int>(0x9d2c5680U))));
+  y = _mm_xor_si128(
+      y, _mm_and_si128(_mm_slli_epi32(y, 15), _mm_set1_epi32(static_cast<int>(0xefc60000U))));
   return _mm_xor_si128(y, _mm_srli_epi32(y, 18));
 }
 
 CNID_INLINE_SSE2 void Step128(uint32_t* state, uint32_t* out, int i, int far) {
   auto* at = reinterpret_cast<__m128i*>(state + i);
-  const __m128i fresh =
-      Twist128(_mm_loadu_si128(at), _mm_loadu_si128(reinterpret_cast<const __m128i*>(state + i + 1)),
-               _mm_loadu_si128(reinterpret_cast<const __m128i*>(state + far)));
+  const __m128i fresh = Twist128(_mm_loadu_si128(at),
+                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(state + i + 1)),
+                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(state + far)));
   _mm_storeu_si128(at, fresh);
   _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), Temper128(fresh));
 }
@@ -133,10 +135,10 @@ CNID_INLINE_AVX2 __m256i Twist256(__m256i current, __m256i next, __m256i far) {
 
 CNID_INLINE_AVX2 __m256i Temper256(__m256i y) {
   y = _mm256_xor_si256(y, _mm256_srli_epi32(y, 11));
-  y = _mm256_xor_si256(
-      y, _mm256_and_si256(_mm256_slli_epi32(y, 7), _mm256_set1_epi32(static_cast<int>(0x9d2c5680U))));
-  y = _mm256_xor_si256(
-      y, _mm256_and_si256(_mm256_slli_epi32(y, 15), _mm256_set1_epi32(static_cast<int>(0xefc60000U))));
+  y = _mm256_xor_si256(y, _mm256_and_si256(_mm256_slli_epi32(y, 7),
+                                           _mm256_set1_epi32(static_cast<int>(0x9d2c5680U))));
+  y = _mm256_xor_si256(y, _mm256_and_si256(_mm256_slli_epi32(y, 15),
+                                           _mm256_set1_epi32(static_cast<int>(0xefc60000U))));
   return _mm256_xor_si256(y, _mm256_srli_epi32(y, 18));
 }
 
@@ -185,14 +187,15 @@ CNID_TARGET_AVX2 void MarkHitsAvx2(const uint32_t* block, uint32_t n, const uint
 
 bool RandomSource::Supports(TwisterKernel kernel) {
   switch (kernel) {
-    case TwisterKernel::kPortable:
-      return true;
 #if CNID_TWISTER_X86
+    case TwisterKernel::kPortable:
     case TwisterKernel::kSse2:
       return true;
     case TwisterKernel::kAvx2:
       return __builtin_cpu_supports("avx2");
 #else
+    case TwisterKernel::kPortable:
+      return true;
     case TwisterKernel::kSse2:
     case TwisterKernel::kAvx2:
       return false;

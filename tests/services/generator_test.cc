@@ -1,5 +1,3 @@
-#include "services/generator_service.h"
-
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -19,6 +17,7 @@
 #include "core/region_table.h"
 #include "core/validator.h"
 #include "services/generator_progress.h"
+#include "services/generator_service.h"
 #include "services/random_number.h"
 #include "services/random_source.h"
 #include "tests/test_util.h"
@@ -90,7 +89,8 @@ class ReferenceNumbers {
 
 std::vector<std::string> SplitLines(std::string_view file) {
   std::vector<std::string> lines;
-  for (size_t end; (end = file.find("\r\n")) != std::string_view::npos; file.remove_prefix(end + 2)) {
+  for (size_t end; (end = file.find("\r\n")) != std::string_view::npos;
+       file.remove_prefix(end + 2)) {
     lines.emplace_back(file.substr(0, end));
   }
   EXPECT_TRUE(file.empty()) << "bytes after the last CR LF";
@@ -232,8 +232,8 @@ TEST_F(Generator, NumberingSamples) {
   ASSERT_EQ(Run("1000\r01x"), std::nullopt);
   const auto lines = SplitLines(Sids());
   EXPECT_EQ(lines[0], "       第0001件身份证");
-  EXPECT_EQ(lines[3 * 6], "       第0007件身份证");
-  EXPECT_EQ(lines[3 * 999], "       第1000件身份证");
+  EXPECT_EQ(lines[size_t{3} * 6], "       第0007件身份证");
+  EXPECT_EQ(lines[size_t{3} * 999], "       第1000件身份证");
 }
 
 TEST_F(Generator, ProgressScreenBeforeEveryNumber) {
@@ -288,8 +288,8 @@ TEST_F(Generator, QuestionsRepeatOnOtherKeys) {
   // The file is created only once both questions are answered.
   EXPECT_FALSE(std::filesystem::exists("SIDS.Txt"));
   EXPECT_EQ(Run("3\r1\x1b"), kEndOfInputStatus);
-  EXPECT_EQ(console_.Screen(),
-            (std::vector<std::string>{"是否需要多余空行及编码？", "[1]:需要           [0]:不需要"}));
+  EXPECT_EQ(console_.Screen(), (std::vector<std::string>{"是否需要多余空行及编码？",
+                                                         "[1]:需要           [0]:不需要"}));
   EXPECT_FALSE(std::filesystem::exists("SIDS.Txt"));
   ASSERT_EQ(Run("3\r91x0x"), std::nullopt);
   EXPECT_EQ(SplitLines(Sids()).size(), 3u * 5);  // reports, no numbering
@@ -369,15 +369,18 @@ TEST(RandomNumber, EveryNumberPassesTheValidator) {
 TEST(RandomNumber, DaysInMonth) {
   struct Case {
     int year, month, days;
-  } cases[] = {{2023, 1, 31}, {2023, 2, 28}, {2024, 2, 29}, {1900, 2, 28}, {2000, 2, 29},
+  } cases[] = {{2023, 1, 31}, {2023, 2, 28}, {2024, 2, 29}, {1900, 2, 28},  {2000, 2, 29},
                {2023, 4, 30}, {2023, 6, 30}, {2023, 9, 30}, {2023, 11, 30}, {2023, 12, 31}};
-  for (const Case& c : cases) EXPECT_EQ(DaysInMonth(c.year, c.month), c.days) << c.year << "-" << c.month;
+  for (const Case& c : cases) {
+    EXPECT_EQ(DaysInMonth(c.year, c.month), c.days) << c.year << "-" << c.month;
+  }
 }
 
 TEST(GeneratorProgress, CountWidthCountsTheMinusSign) {
-  const std::pair<int32_t, int> cases[] = {{0, 1},          {9, 1},          {10, 2},          {-5, 2},
-                                           {250, 3},        {-10, 3},        {1000000000, 10}, {2147483647, 10},
-                                           {-2147483647 - 1, 11}};
+  const std::pair<int32_t, int> cases[] = {
+      {0, 1},           {9, 1},           {10, 2},
+      {-5, 2},          {250, 3},         {-10, 3},
+      {1000000000, 10}, {2147483647, 10}, {-2147483647 - 1, 11}};
   for (const auto& [count, width] : cases) EXPECT_EQ(CountWidth(count), width) << count;
 }
 
@@ -403,7 +406,9 @@ TEST(GeneratorProgress, PercentSamples) {
       {2147483646, 2147483647, "100.00"},
       {1073741823, 2147483647, "50.00"},
   };
-  for (const Case& c : cases) EXPECT_EQ(Percent(c.done, c.count), c.text) << c.done << "/" << c.count;
+  for (const Case& c : cases) {
+    EXPECT_EQ(Percent(c.done, c.count), c.text) << c.done << "/" << c.count;
+  }
 }
 
 std::string PrintfPercent(int32_t done, int32_t count) {

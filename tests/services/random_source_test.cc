@@ -99,8 +99,9 @@ TEST_P(RandomSourceKernel, BatchedAcceptanceDrawsLikeSingleDraws) {
   // The region draws (one code in 157), dense and sparse sets, a set that
   // accepts about one draw per several blocks, and bounds that are not a
   // multiple of 64.
-  const Case cases[] = {{550000, 3503.0 / 550000}, {550001, 0.5}, {1000, 0.0003},
-                        {77, 0.2}, {1, 1.0}, {4'000'000, 0.0002}};
+  const Case cases[] = {
+      {550000, 3503.0 / 550000}, {550001, 0.5}, {1000, 0.0003}, {77, 0.2}, {1, 1.0},
+      {4'000'000, 0.0002}};
   for (const Case& c : cases) {
     auto bits = RandomBitset(c.n, c.density, c.n);
     bits[(c.n - 1) / 64] |= uint64_t{1} << ((c.n - 1) % 64);  // never empty; n - 1 reachable
