@@ -1,5 +1,6 @@
 #include "services/random_source.h"
 
+#include <algorithm>
 #include <bit>
 #include <cassert>
 
@@ -73,11 +74,16 @@ bool Accepted(uint32_t value, const uint64_t* accept) {
   return (accept[value >> 6] >> (value & 63U)) & 1U;
 }
 
-void MarkHitsPortable(const uint32_t* block, uint32_t n, const uint64_t* accept, uint64_t* hits) {
-  for (int i = 0; i < kN; ++i) {
-    if (i % 64 == 0) hits[i / 64] = 0;
-    hits[i / 64] |= static_cast<uint64_t>(Accepted(RandomSource::Scale(block[i], n), accept))
-                    << (i % 64);
+void MarkHitsPortable(const uint32_t* block, uint32_t n, const uint64_t* accept,
+                      uint64_t* hits) {
+  for (int w = 0; w * 64 < kN; ++w) {
+    const int count = std::min(64, kN - w * 64);
+    uint64_t word = 0;
+    for (int b = 0; b < count; ++b) {
+      word |= static_cast<uint64_t>(Accepted(RandomSource::Scale(block[w * 64 + b], n), accept))
+              << b;
+    }
+    hits[w] = word;
   }
 }
 

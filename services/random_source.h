@@ -47,8 +47,10 @@ class RandomSource {
   /// Draws below n again and again until the bit of the drawn value is set in
   /// `accept` (bit v of word v / 64), and returns that value. Consumes exactly the
   /// outputs that those single draws would, and gives the same value; the draws of
-  /// a block are tested against the bitset together. `accept` must hold at least
-  /// n bits and at least one of the first n must be set.
+  /// a block are tested against the bitset together, and the outcome is kept for
+  /// the block's later calls with the same bound and bitset, so the bitset must not
+  /// change in between (the region table's never does). `accept` must hold at
+  /// least n bits and at least one of the first n must be set.
   uint32_t BelowUntilAccepted(uint32_t n, std::span<const uint64_t> accept);
 
   static uint32_t Scale(uint32_t output, uint32_t n) {
