@@ -74,8 +74,7 @@ bool Accepted(uint32_t value, const uint64_t* accept) {
   return (accept[value >> 6] >> (value & 63U)) & 1U;
 }
 
-void MarkHitsPortable(const uint32_t* block, uint32_t n, const uint64_t* accept,
-                      uint64_t* hits) {
+void MarkHitsPortable(const uint32_t* block, uint32_t n, const uint64_t* accept, uint64_t* hits) {
   for (int w = 0; w * 64 < kN; ++w) {
     const int count = std::min(64, kN - w * 64);
     uint64_t word = 0;
