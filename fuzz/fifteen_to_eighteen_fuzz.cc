@@ -128,9 +128,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (listed) {
     Require(!Has(errors, cnid::ErrorNumber::kRegionUnknown), "error 2 for a listed region");
   } else {
-    Require(errors.count() >= first_own &&
-                errors.at(first_own) == cnid::ErrorNumber::kRegionUnknown,
-            "no error 2 right after 13 or 14 for an unlisted region");
+    Require(
+        errors.count() >= first_own && errors.at(first_own) == cnid::ErrorNumber::kRegionUnknown,
+        "no error 2 right after 13 or 14 for an unlisted region");
   }
 
   if (!fifteen_digits) return 0;  // never valid: error 13 or 14 stands in the list
