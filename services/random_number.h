@@ -20,7 +20,7 @@ struct RandomNumber {
 
   /// The region name, GBK, as the region table holds it.
   std::string_view region;
-  char chars[24];
+  char chars[32];  // room for any 32-bit year
   uint8_t length = 0;
 };
 
