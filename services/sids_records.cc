@@ -14,7 +14,7 @@ const std::string_view kOrdinalPrefix = "       第";
 const std::string_view kOrdinalSuffix = "件身份证";
 const std::string_view kLineEnd = "\r\n";
 
-// The longest record: numbering line (9 + 11 + 8 + 2), number (24 + 2), region
+// The longest record: numbering line (9 + 11 + 8 + 2), number (29 + 2), region
 // (6 + 50 + 2), birthday (6 + 12 + 6 + 4 + 2 + 2 + 2 + 2), sex (6 + 2 + 2),
 // same-birthday line (6 + 11 + 20 + 2) and empty line, well within this margin.
 constexpr size_t kRecordRoom = 512;
