@@ -115,7 +115,9 @@ struct Rewriter {
     // R"delim( ... )delim"
     size_t open = src.find('(', i);
     if (open == std::string::npos) return Fail("malformed raw string");
-    std::string closing = ")" + src.substr(i + 2, open - i - 2) + "\"";
+    std::string closing(1, ')');
+    closing.append(src, i + 2, open - i - 2);
+    closing.push_back('"');
     size_t close = src.find(closing, open);
     if (close == std::string::npos) return Fail("unterminated raw string");
     size_t end = close + closing.size();
