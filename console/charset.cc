@@ -218,7 +218,7 @@ CharsetConverter::CharsetConverter(const std::string& from, const std::string& t
   pass_through_ = from_name == to_name || (IsGbkName(from_name) && IsGbkName(to_name)) ||
                   (IsGbkName(from_name) && to_name == "GB18030");
   keep_width_ = IsGbkName(from_name);
-  pad_narrow_ = keep_width_ && to_name == "UTF8";
+  to_utf8_ = to_name == "UTF8";
   if (!pass_through_) handle_ = IconvHandle(from, to);
 }
 
@@ -236,25 +236,13 @@ void CharsetConverter::Convert(std::string_view in, std::string* out) {
     return;
   }
   if (!held_.empty()) {
-    // Complete the held character with the first bytes of this piece.
-    while (!in.empty() && held_.size() < 8) {
-      held_ += in.front();
-      in.remove_prefix(1);
-      bool valid = true;
-      if (CharacterLength(held_, &valid) != 0) break;
-    }
-    const std::string joined = std::exchange(held_, std::string());
-    const size_t used = ConvertCharacters(joined, out);
-    held_ = joined.substr(used);
-    if (!held_.empty() && !in.empty()) {
-      // Still incomplete although more bytes followed: cannot happen for the
-      // known shapes; give the bytes up rather than hold them for ever.
-      AppendReplacement(held_.size(), out);
-      held_.clear();
-    }
+    // The held start of a character goes first; a copy only while something is held.
+    std::string joined = std::exchange(held_, std::string());
+    joined.append(in);
+    held_ = joined.substr(ConvertCharacters(joined, out));
+    return;
   }
-  const size_t used = ConvertCharacters(in, out);
-  held_.append(in.substr(used));
+  held_.assign(in.substr(ConvertCharacters(in, out)));
 }
 
 void CharsetConverter::Finish(std::string* out) {
@@ -320,9 +308,10 @@ size_t CharsetConverter::ConvertCharacters(std::string_view text, std::string* o
     const std::string_view character = text.substr(at, length);
     const size_t before = out->size();
     if (valid && handle_.ConvertCharacter(character, out)) {
-      if (pad_narrow_ && length == 2 && !IsWide(FirstCodePoint(std::string_view(*out).substr(before)))) {
-        out->push_back(' ');
-      }
+      // A two-byte GBK character shown in one column gets a space for its second.
+      const std::string_view shown = std::string_view(*out).substr(before);
+      const bool narrow = to_utf8_ ? !IsWide(FirstCodePoint(shown)) : shown.size() == 1;
+      if (keep_width_ && length == 2 && narrow) out->push_back(' ');
     } else {
       AppendReplacement(length, out);
     }

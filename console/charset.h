@@ -15,9 +15,10 @@
 //    byte), so every cursor position computed in bytes stays right. A lead byte
 //    whose next byte is not a trail byte stands alone: a line end after it is
 //    never swallowed.
-//  - In a UTF-8 terminal a GBK character whose Unicode form is one column wide
-//    (Greek, Cyrillic, "·", "—", box drawing, the user-defined area) is followed
-//    by a space, so it still takes two columns like its two bytes.
+//  - A two-byte GBK character that the terminal shows in one column is followed
+//    by a space, so it still takes two columns like its two bytes: in a UTF-8
+//    terminal the characters that Unicode does not make wide (Greek, Cyrillic,
+//    "·", "—", box drawing), in a one-byte character set any it can show ("·").
 //  - To GBK (typed input): a character that GBK cannot hold (an emoji) becomes
 //    one "?"; so does every byte that cannot start a character of the
 //    terminal's set, and every started character that breaks off (invalid UTF-8:
@@ -121,7 +122,7 @@ class CharsetConverter {
   CharsetShape from_shape_;
   bool pass_through_;
   bool keep_width_;   // from GBK: replacements keep one column per byte
-  bool pad_narrow_;   // GBK to UTF-8: a one-column character gets a space after it
+  bool to_utf8_;     // to UTF-8: a character's width follows from its code point
   std::string held_;  // the start of a character cut off at the end of a piece
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "console/escape_sequences.h"
@@ -161,16 +162,32 @@ uint8_t AltKeyCode(uint8_t byte) {
   }
 }
 
-KeyDecoder::KeyDecoder(std::vector<KeySequence> table) : table_(std::move(table)) {
-  const auto by_bytes = [](const KeySequence& a, const KeySequence& b) { return a.bytes < b.bytes; };
-  std::stable_sort(table_.begin(), table_.end(), by_bytes);
-  const auto same_bytes = [](const KeySequence& a, const KeySequence& b) { return a.bytes == b.bytes; };
-  table_.erase(std::unique(table_.begin(), table_.end(), same_bytes), table_.end());
-  // Only escape sequences are looked up; other bytes are keys of their own.
-  std::erase_if(table_, [](const KeySequence& s) {
+KeyTable::KeyTable(std::vector<KeySequence> sequences) : sequences_(std::move(sequences)) {
+  std::erase_if(sequences_, [](const KeySequence& s) {
     return s.bytes.size() < 2 || static_cast<uint8_t>(s.bytes[0]) != kEscByte;
   });
+  const auto by_bytes = [](const KeySequence& a, const KeySequence& b) { return a.bytes < b.bytes; };
+  std::stable_sort(sequences_.begin(), sequences_.end(), by_bytes);
+  const auto same_bytes = [](const KeySequence& a, const KeySequence& b) { return a.bytes == b.bytes; };
+  sequences_.erase(std::unique(sequences_.begin(), sequences_.end(), same_bytes), sequences_.end());
 }
+
+const KeyPress* KeyTable::Find(std::string_view bytes) const {
+  const auto it = std::lower_bound(
+      sequences_.begin(), sequences_.end(), bytes,
+      [](const KeySequence& entry, std::string_view b) { return entry.bytes < b; });
+  return it != sequences_.end() && it->bytes == bytes ? &it->key : nullptr;
+}
+
+bool KeyTable::IsPrefix(std::string_view bytes) const {
+  const auto it = std::upper_bound(
+      sequences_.begin(), sequences_.end(), bytes,
+      [](std::string_view b, const KeySequence& entry) { return b < entry.bytes; });
+  return it != sequences_.end() && it->bytes.size() > bytes.size() &&
+         std::string_view(it->bytes).substr(0, bytes.size()) == bytes;
+}
+
+KeyDecoder::KeyDecoder(std::shared_ptr<const KeyTable> table) : table_(std::move(table)) {}
 
 DecodedKeys KeyDecoder::Feed(uint8_t byte) {
   switch (state_) {
@@ -185,14 +202,14 @@ DecodedKeys KeyDecoder::Feed(uint8_t byte) {
   }
   if (!overlong_) {
     bytes_ += static_cast<char>(byte);
-    if (const KeyPress* key = Find()) {
+    if (const KeyPress* key = table_->Find(bytes_)) {
       const KeyPress found = *key;
       Reset();
       DecodedKeys keys;
       keys.Add(found);
       return keys;
     }
-    if (IsPrefix()) return {};
+    if (table_->IsPrefix(bytes_)) return {};
   }
   return FeedUnknown(byte);
 }
@@ -237,7 +254,7 @@ DecodedKeys KeyDecoder::FeedEsc(uint8_t byte) {
     return keys;
   }
   bytes_ += static_cast<char>(byte);
-  if (const KeyPress* key = Find()) {
+  if (const KeyPress* key = table_->Find(bytes_)) {
     keys.Add(*key);
     Reset();
     return keys;
@@ -250,7 +267,7 @@ DecodedKeys KeyDecoder::FeedEsc(uint8_t byte) {
     state_ = State::kSs3;
     return keys;
   }
-  if (IsPrefix()) {
+  if (table_->IsPrefix(bytes_)) {
     state_ = State::kTable;
     return keys;
   }
@@ -299,21 +316,6 @@ void KeyDecoder::Reset() {
   state_ = State::kGround;
   bytes_.clear();
   overlong_ = false;
-}
-
-const KeyPress* KeyDecoder::Find() const {
-  const auto it = std::lower_bound(
-      table_.begin(), table_.end(), bytes_,
-      [](const KeySequence& entry, const std::string& bytes) { return entry.bytes < bytes; });
-  return it != table_.end() && it->bytes == bytes_ ? &it->key : nullptr;
-}
-
-bool KeyDecoder::IsPrefix() const {
-  const auto it = std::upper_bound(
-      table_.begin(), table_.end(), bytes_,
-      [](const std::string& bytes, const KeySequence& entry) { return bytes < entry.bytes; });
-  return it != table_.end() && it->bytes.size() > bytes_.size() &&
-         it->bytes.compare(0, bytes_.size(), bytes_) == 0;
 }
 
 }  // namespace cnid

@@ -13,6 +13,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -91,6 +92,23 @@ class DecodedKeys {
   size_t count_ = 0;
 };
 
+/// The key sequences of one terminal, sorted for lookup: built once at start-up
+/// and shared by every decoder. Where two sequences are equal the first one
+/// counts, so the terminal's own sequences go first. Only escape sequences are
+/// kept; any other byte is a key of its own.
+class KeyTable {
+ public:
+  explicit KeyTable(std::vector<KeySequence> sequences);
+
+  /// The key of the complete sequence `bytes`, or null.
+  const KeyPress* Find(std::string_view bytes) const;
+  /// True when some sequence is longer than `bytes` and starts with it.
+  bool IsPrefix(std::string_view bytes) const;
+
+ private:
+  std::vector<KeySequence> sequences_;
+};
+
 /// The decoder: a state machine over one sequence table. Pure: it reads no
 /// device and knows no clock; the owner feeds bytes and reports silences.
 ///
@@ -106,9 +124,7 @@ class KeyDecoder {
   /// How long to wait after ESC before it counts as the Esc key.
   static constexpr int kEscapeWaitMs = 50;
 
-  /// `table`: the terminal's own sequences first; where two sequences are equal
-  /// the first one counts.
-  explicit KeyDecoder(std::vector<KeySequence> table);
+  explicit KeyDecoder(std::shared_ptr<const KeyTable> table);
 
   DecodedKeys Feed(uint8_t byte);
   /// No byte came within kEscapeWaitMs.
@@ -135,12 +151,7 @@ class KeyDecoder {
   DecodedKeys Restart(uint8_t byte);
   void Reset();
 
-  /// The key of the complete sequence `bytes_`, if the table has one.
-  const KeyPress* Find() const;
-  /// True when some table sequence is longer than `bytes_` and starts with it.
-  bool IsPrefix() const;
-
-  std::vector<KeySequence> table_;  // sorted by bytes, duplicates removed
+  std::shared_ptr<const KeyTable> table_;
   State state_ = State::kGround;
   std::string bytes_;  // the sequence so far, ESC included
   bool overlong_ = false;  // an unknown sequence too long to keep: only its end is awaited

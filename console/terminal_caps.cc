@@ -118,7 +118,7 @@ TerminalCaps TerminalCaps::Ansi() {
   caps.keypad_off = escape::kKeypadLocal;
   caps.cup_template = escape::kAnsiCursorPositionTemplate;
   caps.ansi_cup = true;
-  caps.keys = CommonKeySequences();
+  caps.keys = std::make_shared<const KeyTable>(CommonKeySequences());
   return caps;
 }
 
@@ -135,12 +135,13 @@ TerminalCaps TerminalCaps::FromTerminfo(const std::string& terminal) {
   caps.keypad_off = StringCap("rmkx");
   caps.cup_template = StringCap("cup");
   caps.ansi_cup = caps.cup_template == escape::kAnsiCursorPositionTemplate;
-  caps.keys = TerminfoKeys();
+  std::vector<KeySequence> keys = TerminfoKeys();
   del_curterm(cur_term);
   // Bold needs a way back: without sgr0 it is not switched on at all.
   if (caps.attributes_off.empty()) caps.bold_on.clear();
   std::vector<KeySequence> common = CommonKeySequences();
-  caps.keys.insert(caps.keys.end(), common.begin(), common.end());
+  keys.insert(keys.end(), common.begin(), common.end());
+  caps.keys = std::make_shared<const KeyTable>(std::move(keys));
   return caps;
 }
 

@@ -1,8 +1,8 @@
 #ifndef CNID_CONSOLE_TERMINAL_CAPS_H_
 #define CNID_CONSOLE_TERMINAL_CAPS_H_
 
+#include <memory>
 #include <string>
-#include <vector>
 
 #include "console/key_decoder.h"
 
@@ -22,7 +22,8 @@ struct TerminalCaps {
   /// cup is the usual CSI row ";" column "H", written without tparm.
   bool ansi_cup = true;
   /// The terminal's own key sequences, then the common ones as a fallback.
-  std::vector<KeySequence> keys;
+  /// Set by Ansi() and FromTerminfo(); shared by copies.
+  std::shared_ptr<const KeyTable> keys;
 
   /// True when the terminal can show screens: it places the cursor and clears.
   bool ShowsScreens() const { return !cup_template.empty() && !screen_clear.empty(); }

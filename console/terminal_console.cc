@@ -64,7 +64,8 @@ TerminalConsole::TerminalConsole(std::unique_ptr<TerminalDevice> device, Termina
       keypad_on_(raw_keys_ && device_->output_is_terminal() && !caps_.keypad_on.empty()),
       to_terminal_(CharsetConverter::ToTerminal(codeset)),
       from_terminal_(CharsetConverter::FromTerminal(codeset)),
-      decoder_(caps_.keys) {
+      decoder_(caps_.keys != nullptr ? caps_.keys
+                                      : std::make_shared<const KeyTable>(CommonKeySequences())) {
   std::string restore;
   if (screen_) restore += caps_.attributes_off;
   if (keypad_on_) {
@@ -275,12 +276,14 @@ void TerminalConsole::EndOfInput() { throw ProcessEnd{kEndOfInputStatus}; }
 std::string TerminalConsole::ReadEditedLine() {
   LineEditor editor;
   if (screen_) {
-    if (column_ > device_->Size().columns) {
+    const ScreenSize size = device_->Size();
+    if (column_ > size.columns) {
       // The last column is written and the wrap still pending: the line starts below.
       AppendLineEnd();
     }
-    line_column_ = column_;
-    line_row_ = row_;
+    // (A screen made smaller since the cursor was placed holds it at its edge.)
+    line_column_ = std::min(column_, size.columns);
+    line_row_ = std::min(row_, size.rows);
     line_shown_ = 0;
   }
   bool done = false;

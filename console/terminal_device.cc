@@ -26,7 +26,8 @@ auto RetryOnInterrupt(Call call) {
 }
 
 // The signals after which the terminal is given back before the process ends.
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
+// SIGABRT: an exception that nobody catches ends the program through abort().
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGABRT};
 constexpr size_t kEndingSignalCount = sizeof kEndingSignals / sizeof kEndingSignals[0];
 // previous_ slots: the ending signals, then SIGXFSZ.
 constexpr size_t kXfszSlot = kEndingSignalCount;

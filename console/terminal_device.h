@@ -60,7 +60,8 @@ class TerminalDevice {
 /// saved modes, and writes the restore sequence to the output terminal:
 ///  - on Restore() and in its destructor;
 ///  - in an atexit handler, should the process end through exit() past it;
-///  - on SIGINT, SIGTERM, SIGHUP, SIGQUIT and SIGPIPE, whose handlers do only
+///  - on SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE and SIGABRT (an uncaught
+///    exception), whose handlers do only
 ///    that (tcsetattr and write, both async-signal-safe), then put the default
 ///    action back and raise the signal again: the process still ends by it.
 ///    A signal that the process inherited as ignored stays ignored.
@@ -74,7 +75,7 @@ class TerminalDevice {
 class RawModeGuard {
  public:
   /// The signal actions that an armed guard replaces and puts back.
-  static constexpr size_t kSavedActions = 7;
+  static constexpr size_t kSavedActions = 8;
 
   RawModeGuard() = default;
   /// Arms the guard: `input_fd` goes into raw mode if it is a terminal, and

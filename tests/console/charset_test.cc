@@ -85,6 +85,18 @@ TEST(Charset, CharacterCutBetweenPiecesIsHeldForTheNext) {
   from_terminal.Convert("\xE4", &gbk);
   from_terminal.Convert("\n", &gbk);
   EXPECT_EQ(gbk, "中?\n");
+
+  // However the text is cut, the result is that of the whole text.
+  const std::string typed = kZhongUtf8 + "\xE4\xB8" + kGrinningFaceUtf8 + "a\xF0\x9F" + kWenUtf8 + "\n";
+  const std::string whole = FromUtf8(typed);
+  EXPECT_EQ(whole, "中??a?文\n");
+  for (size_t piece = 1; piece <= 5; ++piece) {
+    CharsetConverter converter = CharsetConverter::FromTerminal("UTF-8");
+    std::string pieces;
+    for (size_t at = 0; at < typed.size(); at += piece) converter.Convert(typed.substr(at, piece), &pieces);
+    converter.Finish(&pieces);
+    EXPECT_EQ(pieces, whole) << "pieces of " << piece;
+  }
 }
 
 TEST(Charset, GbkTerminalsPassBytesThrough) {
@@ -105,6 +117,7 @@ TEST(Charset, GbkTerminalsPassBytesThrough) {
 
 TEST(Charset, TerminalsThatCannotShowChineseGetOneQuestionMarkPerByte) {
   EXPECT_EQ(CharsetConverter::ToTerminal("ISO-8859-1").ConvertWhole("中a"), "??a");
+  EXPECT_EQ(CharsetConverter::ToTerminal("ISO-8859-1").ConvertWhole("·1"), "\xB7 1");
   EXPECT_EQ(CharsetConverter::ToTerminal("ANSI_X3.4-1968").ConvertWhole("号码：1"), "??????1");
   // Latin-1 typed input: "é" is in GBK (a pinyin letter), "ß" is not.
   EXPECT_EQ(CharsetConverter::FromTerminal("ISO-8859-1").ConvertWhole("\xE9\xDF" "a"), "\xA8\xA6?a");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -32,8 +33,13 @@ std::string Decode(KeyDecoder& decoder, std::initializer_list<std::string_view> 
   return out;
 }
 
+std::shared_ptr<const KeyTable> Common() {
+  static const auto table = std::make_shared<const KeyTable>(CommonKeySequences());
+  return table;
+}
+
 std::string Decode(std::initializer_list<std::string_view> chunks) {
-  KeyDecoder decoder(CommonKeySequences());
+  KeyDecoder decoder(Common());
   return Decode(decoder, chunks);
 }
 
@@ -123,7 +129,7 @@ TEST(KeyDecoder, UnknownAndBrokenSequencesAreDroppedWhole) {
 }
 
 TEST(KeyDecoder, SplitSequencesWaitForTheirRest) {
-  KeyDecoder decoder(CommonKeySequences());
+  KeyDecoder decoder(Common());
   EXPECT_TRUE(decoder.Feed(0x1b).empty());
   EXPECT_TRUE(decoder.waiting());
   EXPECT_TRUE(decoder.Feed('[').empty());
@@ -139,7 +145,7 @@ TEST(KeyDecoder, TheTerminalsOwnSequencesComeFirst) {
   std::vector<KeySequence> table = {{"\x1b[A", SpecialKey(extended_code::kDown)},
                                     {"\x1bX", SpecialKey(extended_code::kF1)}};
   for (KeySequence& s : CommonKeySequences()) table.push_back(s);
-  KeyDecoder decoder(table);
+  KeyDecoder decoder(std::make_shared<const KeyTable>(table));
   EXPECT_EQ(Decode(decoder, {"\x1b[A\x1bX\x1b[B"}), "\0P\0;\0P"s);
   // Alt+X still works when the byte after it breaks the table's sequence off.
   EXPECT_EQ(Decode(decoder, {"\x1b" "x"}), "\0\x2d"s);

@@ -78,6 +78,23 @@ class FakeDevice : public TerminalDevice {
   ScreenSize size_;
 };
 
+// Lends a FakeDevice that outlives the console, for what happens at its end.
+class LentDevice : public TerminalDevice {
+ public:
+  explicit LentDevice(FakeDevice& device) : device_(device) {}
+  bool input_is_terminal() const override { return device_.input_is_terminal(); }
+  bool output_is_terminal() const override { return device_.output_is_terminal(); }
+  ReadResult Read(uint8_t* byte, int timeout_ms) override { return device_.Read(byte, timeout_ms); }
+  void Write(std::string_view bytes) override { device_.Write(bytes); }
+  ScreenSize Size() override { return device_.Size(); }
+  void SetRestoreSequence(std::string_view bytes) override { device_.SetRestoreSequence(bytes); }
+  void HandBack() override { device_.HandBack(); }
+  void TakeOver() override { device_.TakeOver(); }
+
+ private:
+  FakeDevice& device_;
+};
+
 // A console over a fake terminal that shows UTF-8, with the xterm capabilities.
 struct Rig {
   explicit Rig(std::string input, bool input_terminal = true, bool output_terminal = true,
@@ -196,10 +213,10 @@ TEST(TerminalConsole, CursorPlacedOutsideTheScreenStays) {
 }
 
 TEST(TerminalConsole, HighIntensityIsBoldAndTheRestoreSequenceEndsIt) {
-  auto owned = std::make_unique<FakeDevice>("", true, true);
-  FakeDevice* device = owned.get();
+  FakeDevice fake("", true, true);
+  FakeDevice* device = &fake;
   {
-    TerminalConsole console(std::move(owned), TerminalCaps::Ansi(), "UTF-8");
+    TerminalConsole console(std::make_unique<LentDevice>(fake), TerminalCaps::Ansi(), "UTF-8");
     // Keypad transmit at once; its end and the attributes off are left with the device.
     EXPECT_EQ(device->Output(), escape::kKeypadTransmit);
     EXPECT_EQ(device->restore_sequence,

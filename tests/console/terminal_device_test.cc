@@ -218,6 +218,8 @@ TEST_P(EndingSignal, RestoresTheTerminalAndEndsByTheSignal) {
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
+    struct rlimit no_core = {0, 0};  // SIGQUIT and SIGABRT would leave a core file
+    setrlimit(RLIMIT_CORE, &no_core);
     try {
       std::unique_ptr<TerminalConsole> console = ConsoleOn(pty);
       console->HighIntensity();
@@ -238,7 +240,7 @@ TEST_P(EndingSignal, RestoresTheTerminalAndEndsByTheSignal) {
   pty.ExpectRestored();
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
+INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal, ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT),
                          [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
 TEST(TerminalConsoleOnPipes, ScriptDrivesKeysAndOutputHasNoEscapes) {
