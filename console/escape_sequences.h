@@ -51,14 +51,12 @@ inline constexpr std::string_view kAnsiCursorPositionTemplate = "\x1b[%i%p1%d;%p
 
 /// Appends CUP for the 1-based `column` and `row`.
 inline void AppendCursorPosition(std::string* out, int column, int row) {
-  char buffer[32] = "\x1b[";
-  char* at = buffer + 2;
-  char* const end = buffer + sizeof buffer;
-  at = std::to_chars(at, end, row).ptr;
-  *at++ = ';';
-  at = std::to_chars(at, end, column).ptr;
-  *at++ = 'H';
-  out->append(buffer, static_cast<size_t>(at - buffer));
+  char digits[16];
+  out->append(kCsi);
+  out->append(digits, std::to_chars(digits, digits + sizeof digits, row).ptr);
+  out->push_back(';');
+  out->append(digits, std::to_chars(digits, digits + sizeof digits, column).ptr);
+  out->push_back('H');
 }
 
 }  // namespace cnid::escape
