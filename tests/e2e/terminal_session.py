@@ -6,10 +6,14 @@ ends, the pane stays alive long enough to read its exit status and the terminal
 modes it left behind.
 """
 
+import fcntl
 import os
+import re
 import shutil
+import struct
 import subprocess
 import tempfile
+import termios
 import time
 import unittest
 
@@ -17,6 +21,10 @@ BINARY = os.environ.get("CNID_BINARY", "build/cnid")
 
 _WRAPPER = """#!/bin/sh
 # Runs the program, then records how it ended and the terminal it left behind.
+# Ctrl+C and Ctrl+\\ typed in the terminal reach this shell too: it must outlive
+# them to record the program's end. (A trap, unlike an ignored signal, leaves the
+# program the default action.)
+trap : INT QUIT
 "$@"
 status=$?
 stty -a > "$CNID_E2E_DIR/stty-after" 2>&1
@@ -40,7 +48,9 @@ class TerminalSession:
         os.makedirs(bin_dir)
         self._script(os.path.join(bin_dir, "xdg-open"), _XDG_OPEN)
         self.wrapper = self._script(os.path.join(self.dir, "run.sh"), _WRAPPER)
-        self.socket = "cnid-e2e-%d-%d" % (os.getpid(), id(self))
+        # Named after the scratch directory: a name reused while an earlier server
+        # is still shutting down would reach that server.
+        self.socket = os.path.basename(self.dir)
         self.binary = os.path.abspath(binary or BINARY)
         self.env = {
             "PATH": bin_dir + ":" + os.environ.get("PATH", "/usr/bin:/bin"),
@@ -81,6 +91,30 @@ class TerminalSession:
         """Presses named keys: Enter, Escape, Up, F1, M-b ..."""
         self._tmux("send-keys", "-t", "cnid", *names)
 
+    def type_bytes(self, data):
+        """Sends raw bytes, whether or not they are valid in the terminal's character set."""
+        self._tmux("send-keys", "-t", "cnid", "-H", *("%02x" % b for b in data))
+
+    def resize(self, width, height):
+        """Gives the terminal a new size, as a person dragging its window would."""
+        self._tmux("resize-window", "-t", "cnid", "-x", str(width), "-y", str(height))
+        self.width, self.height = width, height
+        # tmux sizes the pane's terminal a moment later; the program has its
+        # SIGWINCH once the terminal has the new size, so wait for that before
+        # anything else is typed.
+        tty = self._tmux("display", "-p", "-t", "cnid", "#{pane_tty}").stdout.strip()
+        fd = os.open(tty, os.O_RDONLY | os.O_NOCTTY | os.O_NONBLOCK)
+        try:
+            deadline = time.time() + 10
+            while struct.unpack("HHHH", fcntl.ioctl(fd, termios.TIOCGWINSZ, bytes(8)))[:2] \
+                    != (height, width):
+                if time.time() > deadline:
+                    raise AssertionError("the terminal did not take the size %dx%d"
+                                         % (width, height))
+                time.sleep(0.01)
+        finally:
+            os.close(fd)
+
     def screen(self):
         """The visible rows, without trailing blanks and blank rows at the bottom."""
         out = self._tmux("capture-pane", "-p", "-t", "cnid").stdout
@@ -117,22 +151,22 @@ class TerminalSession:
         """The program's exit status, once it has ended."""
         path = os.path.join(self.dir, "status")
         deadline = time.time() + timeout
-        while not os.path.exists(path) or not open(path).read().strip():
+        while not os.path.exists(path) or not _read(path).strip():
             if time.time() > deadline:
                 raise AssertionError("the program did not end; screen:\n%s"
                                      % "\n".join(self.screen()))
             time.sleep(0.05)
-        return int(open(path).read())
+        return int(_read(path))
 
     def running(self):
         return not os.path.exists(os.path.join(self.dir, "status"))
 
     def stty_after(self):
-        return open(os.path.join(self.dir, "stty-after")).read()
+        return _read(os.path.join(self.dir, "stty-after"))
 
     def opened(self):
         path = os.path.join(self.dir, "opened")
-        return open(path).read().splitlines() if os.path.exists(path) else []
+        return _read(path).splitlines() if os.path.exists(path) else []
 
     def file(self, name):
         with open(os.path.join(self.cwd, name), "rb") as f:
@@ -141,9 +175,40 @@ class TerminalSession:
     def pane_pid(self):
         return int(self._tmux("display", "-p", "-t", "cnid", "#{pane_pid}").stdout)
 
+    def program_pid(self):
+        """The program's process: the one named cnid among the pane's descendants."""
+        children = {}
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit():
+                continue
+            try:
+                with open("/proc/%s/stat" % entry) as f:
+                    stat = f.read()
+            except OSError:
+                continue  # ended meanwhile
+            name = stat[stat.index("(") + 1:stat.rindex(")")]
+            parent = int(stat[stat.rindex(")") + 2:].split()[1])
+            children.setdefault(parent, []).append((int(entry), name))
+        todo = [self.pane_pid()]
+        while todo:
+            for pid, name in children.get(todo.pop(), []):
+                if name == "cnid":
+                    return pid
+                todo.append(pid)
+        raise AssertionError("the program is not running")
+
+    def close_terminal(self):
+        """Closes the terminal under the program, as closing its window would."""
+        self._tmux("kill-server")
+
     def close(self):
         self._tmux("kill-server", check=False)
         shutil.rmtree(self.dir, ignore_errors=True)
+
+
+def _read(path):
+    with open(path) as f:
+        return f.read()
 
 
 def _quote(text):
@@ -164,5 +229,30 @@ class TerminalTestCase(unittest.TestCase):
         for mode in ("icanon", "echo", "isig", "icrnl"):
             self.assertIn(mode, modes, "terminal left with -%s" % mode)
         styled = session.styled_screen()
-        tail = styled[styled.rfind("after-exit") - 12:]
-        self.assertNotIn("\x1b[1m", tail, "bold left on after the program")
+        self.assertFalse(_bold_at(styled, styled.rfind("after-exit")),
+                         "bold left on after the program")
+
+
+def _bold_at(styled, end):
+    """Whether the attributes in effect at `end` of a styled capture include bold.
+
+    The capture states attributes where they change, so the rows that the program
+    drew in bold may follow the shell's text, which tells nothing about the end.
+    """
+    bold = False
+    for params in re.findall(r"\x1b\[([0-9;]*)m", styled[:end]):
+        codes = (params or "0").split(";")
+        i = 0
+        while i < len(codes):
+            code = codes[i]
+            if code in ("38", "48", "58"):  # a colour with its own parameters
+                i += 3 if codes[i + 1:i + 2] == ["5"] else 5
+                continue
+            if code in ("0", ""):
+                bold = False
+            elif code == "1":
+                bold = True
+            elif code == "22":
+                bold = False
+            i += 1
+    return bold
