@@ -171,8 +171,7 @@ IconvHandle::~IconvHandle() {
   if (cd_ != kNoHandle) iconv_close(cd_);
 }
 
-IconvHandle::IconvHandle(IconvHandle&& other) noexcept
-    : cd_(std::exchange(other.cd_, kNoHandle)) {}
+IconvHandle::IconvHandle(IconvHandle&& other) noexcept : cd_(std::exchange(other.cd_, kNoHandle)) {}
 
 IconvHandle& IconvHandle::operator=(IconvHandle&& other) noexcept {
   if (this != &other) {
@@ -207,8 +206,7 @@ bool IconvHandle::IsIncomplete(std::string_view in) {
   char* dst = buffer;
   size_t dst_left = sizeof buffer;
   iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-  return iconv(cd_, &src, &src_left, &dst, &dst_left) == static_cast<size_t>(-1) &&
-         errno == EINVAL;
+  return iconv(cd_, &src, &src_left, &dst, &dst_left) == static_cast<size_t>(-1) && errno == EINVAL;
 }
 
 CharsetConverter::CharsetConverter(const std::string& from, const std::string& to)
@@ -258,7 +256,8 @@ std::string CharsetConverter::ConvertWhole(std::string_view in) {
     size_t complete = 0;
     bool valid = true;
     while (complete < in.size()) {
-      const size_t length = GbkLength(in.substr(complete), from_shape_ == CharsetShape::kGb18030, &valid);
+      const size_t length =
+          GbkLength(in.substr(complete), from_shape_ == CharsetShape::kGb18030, &valid);
       if (length == 0) break;
       complete += length;
     }

@@ -122,7 +122,7 @@ class CharsetConverter {
   CharsetShape from_shape_;
   bool pass_through_;
   bool keep_width_;   // from GBK: replacements keep one column per byte
-  bool to_utf8_;     // to UTF-8: a character's width follows from its code point
+  bool to_utf8_;      // to UTF-8: a character's width follows from its code point
   std::string held_;  // the start of a character cut off at the end of a piece
 };
 

@@ -81,15 +81,24 @@ constexpr std::pair<int, ModifiedKey> kTildeKeys[] = {
 // The numeric keypad in application mode (keypad transmit on) sends SS3 and a
 // letter; with Num Lock these are the characters the keypad shows.
 constexpr std::pair<char, KeyPress> kKeypadKeys[] = {
-    {'M', SpecialKey(ec::kKeypadEnter)}, {'o', SpecialKey(ec::kKeypadSlash)},
-    {'j', OrdinaryKey('*')},             {'k', OrdinaryKey('+')},
-    {'l', OrdinaryKey(',')},             {'m', OrdinaryKey('-')},
-    {'n', OrdinaryKey('.')},             {'X', OrdinaryKey('=')},
-    {'p', OrdinaryKey('0')},             {'q', OrdinaryKey('1')},
-    {'r', OrdinaryKey('2')},             {'s', OrdinaryKey('3')},
-    {'t', OrdinaryKey('4')},             {'u', OrdinaryKey('5')},
-    {'v', OrdinaryKey('6')},             {'w', OrdinaryKey('7')},
-    {'x', OrdinaryKey('8')},             {'y', OrdinaryKey('9')},
+    {'M', SpecialKey(ec::kKeypadEnter)},
+    {'o', SpecialKey(ec::kKeypadSlash)},
+    {'j', OrdinaryKey('*')},
+    {'k', OrdinaryKey('+')},
+    {'l', OrdinaryKey(',')},
+    {'m', OrdinaryKey('-')},
+    {'n', OrdinaryKey('.')},
+    {'X', OrdinaryKey('=')},
+    {'p', OrdinaryKey('0')},
+    {'q', OrdinaryKey('1')},
+    {'r', OrdinaryKey('2')},
+    {'s', OrdinaryKey('3')},
+    {'t', OrdinaryKey('4')},
+    {'u', OrdinaryKey('5')},
+    {'v', OrdinaryKey('6')},
+    {'w', OrdinaryKey('7')},
+    {'x', OrdinaryKey('8')},
+    {'y', OrdinaryKey('9')},
 };
 
 void AddModified(std::vector<KeySequence>* table, const std::string& prefix,
@@ -124,8 +133,10 @@ std::vector<KeySequence> CommonKeySequences() {
   constexpr std::pair<char, uint8_t> kRxvtShift[] = {
       {'a', ec::kUp}, {'b', ec::kDown}, {'c', ec::kRight}, {'d', ec::kLeft}};
   constexpr std::pair<char, uint8_t> kRxvtCtrl[] = {{'a', 141}, {'b', 145}, {'c', 116}, {'d', 115}};
-  for (const auto& [final_byte, code] : kRxvtShift) table.push_back({csi + final_byte, SpecialKey(code)});
-  for (const auto& [final_byte, code] : kRxvtCtrl) table.push_back({ss3 + final_byte, SpecialKey(code)});
+  for (const auto& [final_byte, code] : kRxvtShift)
+    table.push_back({csi + final_byte, SpecialKey(code)});
+  for (const auto& [final_byte, code] : kRxvtCtrl)
+    table.push_back({ss3 + final_byte, SpecialKey(code)});
   return table;
 }
 
@@ -144,31 +155,39 @@ uint8_t AltKeyCode(uint8_t byte) {
     const size_t at = row.find(static_cast<char>(byte));
     if (at != std::string_view::npos) return static_cast<uint8_t>(120 + at);
   }
-  switch (byte) {
-    case '[': case '{': return 26;
-    case ']': case '}': return 27;
-    case ';': case ':': return 39;
-    case '\'': case '"': return 40;
-    case '`': case '~': return 41;
-    case '\\': case '|': return 43;
-    case ',': case '<': return 51;
-    case '.': case '>': return 52;
-    case '/': case '?': return 53;
-    case ' ': return ec::kAltSpace;
-    case '\r': return 28;
-    case '\t': return ec::kAltTab;
-    case kDelByte: case kBackspaceByte: return ec::kAltBackspace;
-    default: return 0;
+  // The other keys of the main block, each with its two characters (unshifted, shifted).
+  constexpr std::pair<std::string_view, uint8_t> kOtherKeys[] = {
+      {"[{", 26},
+      {"]}", 27},
+      {";:", 39},
+      {"'\"", 40},
+      {"`~", 41},
+      {"\\|", 43},
+      {",<", 51},
+      {".>", 52},
+      {"/?", 53},
+      {" ", ec::kAltSpace},
+      {"\r", 28},
+      {"\t", ec::kAltTab},
+      {"\x7f\b", ec::kAltBackspace},
+  };
+  for (const auto& [characters, code] : kOtherKeys) {
+    if (characters.find(static_cast<char>(byte)) != std::string_view::npos) return code;
   }
+  return 0;
 }
 
 KeyTable::KeyTable(std::vector<KeySequence> sequences) : sequences_(std::move(sequences)) {
   std::erase_if(sequences_, [](const KeySequence& s) {
     return s.bytes.size() < 2 || static_cast<uint8_t>(s.bytes[0]) != kEscByte;
   });
-  const auto by_bytes = [](const KeySequence& a, const KeySequence& b) { return a.bytes < b.bytes; };
+  const auto by_bytes = [](const KeySequence& a, const KeySequence& b) {
+    return a.bytes < b.bytes;
+  };
   std::stable_sort(sequences_.begin(), sequences_.end(), by_bytes);
-  const auto same_bytes = [](const KeySequence& a, const KeySequence& b) { return a.bytes == b.bytes; };
+  const auto same_bytes = [](const KeySequence& a, const KeySequence& b) {
+    return a.bytes == b.bytes;
+  };
   sequences_.erase(std::unique(sequences_.begin(), sequences_.end(), same_bytes), sequences_.end());
 }
 
@@ -220,7 +239,8 @@ DecodedKeys KeyDecoder::Timeout() {
     keys.Add(OrdinaryKey(kEscByte));
   } else if (state_ != State::kGround && bytes_.size() == 2) {
     // ESC "[" or ESC "O" and nothing after it: Alt pressed with that key.
-    if (const uint8_t code = AltKeyCode(static_cast<uint8_t>(bytes_[1]))) keys.Add(SpecialKey(code));
+    if (const uint8_t code = AltKeyCode(static_cast<uint8_t>(bytes_[1])))
+      keys.Add(SpecialKey(code));
   }
   Reset();
   return keys;

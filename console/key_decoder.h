@@ -153,7 +153,7 @@ class KeyDecoder {
 
   std::shared_ptr<const KeyTable> table_;
   State state_ = State::kGround;
-  std::string bytes_;  // the sequence so far, ESC included
+  std::string bytes_;      // the sequence so far, ESC included
   bool overlong_ = false;  // an unknown sequence too long to keep: only its end is awaited
 };
 

@@ -12,11 +12,11 @@ namespace cnid {
 /// terminfo entry (the TERM environment variable names it), with the xterm
 /// sequences of console/escape_sequences.h where the entry says nothing.
 struct TerminalCaps {
-  std::string bold_on;            // bold: high intensity
-  std::string attributes_off;   // sgr0
-  std::string screen_clear;     // clear: blank screen, cursor home
-  std::string keypad_on;  // smkx: keys send their application sequences
-  std::string keypad_off;     // rmkx: the keys as the shell expects them
+  std::string bold_on;         // bold: high intensity
+  std::string attributes_off;  // sgr0
+  std::string screen_clear;    // clear: blank screen, cursor home
+  std::string keypad_on;       // smkx: keys send their application sequences
+  std::string keypad_off;      // rmkx: the keys as the shell expects them
   /// cup in terminfo form; empty when the terminal cannot place its cursor.
   std::string cup_template;
   /// cup is the usual CSI row ";" column "H", written without tparm.

@@ -43,14 +43,15 @@ struct TerminalConsole::Parts {
   std::string codeset;
 };
 
-TerminalConsole::TerminalConsole() : TerminalConsole([] {
-  Parts parts;
-  parts.device = std::make_unique<PosixTerminalDevice>(STDIN_FILENO, STDOUT_FILENO);
-  const char* term = std::getenv("TERM");
-  parts.caps = TerminalCaps::FromTerminfo(term != nullptr ? term : "");
-  parts.codeset = LocaleCodeset();
-  return parts;
-}()) {}
+TerminalConsole::TerminalConsole()
+    : TerminalConsole([] {
+        Parts parts;
+        parts.device = std::make_unique<PosixTerminalDevice>(STDIN_FILENO, STDOUT_FILENO);
+        const char* term = std::getenv("TERM");
+        parts.caps = TerminalCaps::FromTerminfo(term != nullptr ? term : "");
+        parts.codeset = LocaleCodeset();
+        return parts;
+      }()) {}
 
 TerminalConsole::TerminalConsole(Parts parts)
     : TerminalConsole(std::move(parts.device), std::move(parts.caps), parts.codeset) {}
@@ -65,7 +66,7 @@ TerminalConsole::TerminalConsole(std::unique_ptr<TerminalDevice> device, Termina
       to_terminal_(CharsetConverter::ToTerminal(codeset)),
       from_terminal_(CharsetConverter::FromTerminal(codeset)),
       decoder_(caps_.keys != nullptr ? caps_.keys
-                                      : std::make_shared<const KeyTable>(CommonKeySequences())) {
+                                     : std::make_shared<const KeyTable>(CommonKeySequences())) {
   std::string restore;
   if (screen_) restore += caps_.attributes_off;
   if (keypad_on_) {
@@ -193,7 +194,8 @@ void TerminalConsole::Fail(int number, FailSite site) {
   // Modes and attributes first, so that the message stays in normal text after the end.
   device_->HandBack();
   const std::string_view line_end = screen_ ? kScreenLineEnd : kPlainLineEnd;
-  device_->Write(to_terminal_.ConvertWhole(WithLineEnds(FormatRuntimeFailure(number, site), line_end)));
+  device_->Write(
+      to_terminal_.ConvertWhole(WithLineEnds(FormatRuntimeFailure(number, site), line_end)));
   column_ = 1;
   throw ProcessEnd{number & 0xFF};
 }

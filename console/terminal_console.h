@@ -104,9 +104,9 @@ class TerminalConsole : public Console {
 
   std::unique_ptr<TerminalDevice> device_;
   TerminalCaps caps_;
-  bool screen_;      // output draws screens with escape sequences
-  bool raw_keys_;    // input is a terminal in raw mode
-  bool keypad_on_;   // the keypad sends its application sequences
+  bool screen_;     // output draws screens with escape sequences
+  bool raw_keys_;   // input is a terminal in raw mode
+  bool keypad_on_;  // the keypad sends its application sequences
   CharsetConverter to_terminal_;
   CharsetConverter from_terminal_;
   KeyDecoder decoder_;

@@ -56,7 +56,8 @@ void RestoreNow() {
   if (g_restore.input_fd >= 0) tcsetattr(g_restore.input_fd, TCSANOW, &g_restore.saved);
   size_t done = 0;
   while (g_restore.output_fd >= 0 && done < g_restore.sequence_length) {
-    const ssize_t n = write(g_restore.output_fd, g_restore.sequence + done, g_restore.sequence_length - done);
+    const ssize_t n =
+        write(g_restore.output_fd, g_restore.sequence + done, g_restore.sequence_length - done);
     if (n > 0) {
       done += static_cast<size_t>(n);
     } else if (n < 0 && errno != EINTR) {
@@ -170,7 +171,8 @@ void RawModeGuard::Release() noexcept {
   if (!armed_) return;
   Restore();
   SignalBlock block;
-  for (size_t i = 0; i < kEndingSignalCount; ++i) sigaction(kEndingSignals[i], &previous_[i], nullptr);
+  for (size_t i = 0; i < kEndingSignalCount; ++i)
+    sigaction(kEndingSignals[i], &previous_[i], nullptr);
   sigaction(SIGXFSZ, &previous_[kXfszSlot], nullptr);
   sigaction(SIGWINCH, &previous_[kWinchSlot], nullptr);
   g_restore.armed = 0;
@@ -246,7 +248,8 @@ TerminalDevice::ReadResult PosixTerminalDevice::Read(uint8_t* byte, int timeout_
 
 void PosixTerminalDevice::Write(std::string_view bytes) {
   while (!bytes.empty()) {
-    const ssize_t n = RetryOnInterrupt([&] { return write(output_fd_, bytes.data(), bytes.size()); });
+    const ssize_t n =
+        RetryOnInterrupt([&] { return write(output_fd_, bytes.data(), bytes.size()); });
     if (n > 0) {
       bytes.remove_prefix(static_cast<size_t>(n));
     } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {

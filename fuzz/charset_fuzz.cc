@@ -66,7 +66,8 @@ struct Conversion {
   bool to_terminal;
 };
 constexpr Conversion kConversions[] = {
-    {"UTF-8", true}, {"UTF-8", false}, {"GB18030", false}, {"ISO-8859-1", true}, {"ISO-8859-1", false},
+    {"UTF-8", true},      {"UTF-8", false},      {"GB18030", false},
+    {"ISO-8859-1", true}, {"ISO-8859-1", false},
 };
 
 }  // namespace
@@ -78,7 +79,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
-  const Conversion& conversion = kConversions[data[0] % (sizeof kConversions / sizeof kConversions[0])];
+  const Conversion& conversion =
+      kConversions[data[0] % (sizeof kConversions / sizeof kConversions[0])];
   const size_t piece = 1 + data[1] % 16;
   const std::string_view text(reinterpret_cast<const char*>(data + 2), size - 2);
   auto make = [&] {
@@ -90,7 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   cnid::CharsetConverter pieces_converter = make();
   std::string pieces;
-  for (size_t at = 0; at < text.size(); at += piece) pieces_converter.Convert(text.substr(at, piece), &pieces);
+  for (size_t at = 0; at < text.size(); at += piece)
+    pieces_converter.Convert(text.substr(at, piece), &pieces);
   pieces_converter.Finish(&pieces);
   Require(!pieces_converter.holding());
 

@@ -25,7 +25,8 @@ void Require(bool condition) {
 
 std::shared_ptr<const cnid::KeyTable> Table() {
   // The xterm entry with the common sequences behind it, as a terminal would give them.
-  static const std::shared_ptr<const cnid::KeyTable> table = cnid::TerminalCaps::FromTerminfo("xterm").keys;
+  static const std::shared_ptr<const cnid::KeyTable> table =
+      cnid::TerminalCaps::FromTerminfo("xterm").keys;
   return table;
 }
 

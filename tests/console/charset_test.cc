@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstdlib>
 #include <cwchar>
-#include <clocale>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,8 +14,8 @@ namespace {
 
 // Chinese literals in this file are GBK bytes (the build converts them); the
 // terminal's UTF-8 bytes are written out as escapes.
-const std::string kZhongUtf8 = "\xE4\xB8\xAD";       // "中"
-const std::string kWenUtf8 = "\xE6\x96\x87";         // "文"
+const std::string kZhongUtf8 = "\xE4\xB8\xAD";             // "中"
+const std::string kWenUtf8 = "\xE6\x96\x87";               // "文"
 const std::string kGrinningFaceUtf8 = "\xF0\x9F\x98\x80";  // an emoji that GBK cannot hold
 
 std::string ToUtf8(std::string_view gbk) {
@@ -33,14 +33,14 @@ TEST(Charset, GbkToUtf8WithWidthKeepingReplacements) {
   } cases[] = {
       {"中文", kZhongUtf8 + kWenUtf8},
       {"Runtime error 101\r\n", "Runtime error 101\r\n"},
-      {"：", "\xEF\xBC\x9A"},       // full-width colon: two columns as it is
-      {"α", "\xCE\xB1 "},           // Greek is one column wide: a space keeps the second
+      {"：", "\xEF\xBC\x9A"},  // full-width colon: two columns as it is
+      {"α", "\xCE\xB1 "},      // Greek is one column wide: a space keeps the second
       {"·", "\xC2\xB7 "},
-      {"\x80", "\xE2\x82\xAC"},     // the euro sign of code page 936, one byte and one column
-      {"\xFF", "?"},                // no GBK character starts with 0xFF
-      {"\xD6\n", "?\n"},            // a lead byte alone never swallows the line end after it
-      {"a\xD6", "a?"},              // nor is the end of the text lost
-      {"\x81\x7F", "?\x7F"},        // 0x7F is no trail byte
+      {"\x80", "\xE2\x82\xAC"},  // the euro sign of code page 936, one byte and one column
+      {"\xFF", "?"},             // no GBK character starts with 0xFF
+      {"\xD6\n", "?\n"},         // a lead byte alone never swallows the line end after it
+      {"a\xD6", "a?"},           // nor is the end of the text lost
+      {"\x81\x7F", "?\x7F"},     // 0x7F is no trail byte
   };
   for (const Case& c : cases) EXPECT_EQ(ToUtf8(c.gbk), c.utf8) << c.gbk;
 }
@@ -51,13 +51,13 @@ TEST(Charset, Utf8ToGbkWithReplacements) {
     std::string gbk;
   } cases[] = {
       {kZhongUtf8 + kWenUtf8 + "1", "中文1"},
-      {kGrinningFaceUtf8, "?"},           // one "?" for a character GBK cannot hold
+      {kGrinningFaceUtf8, "?"},  // one "?" for a character GBK cannot hold
       {"a" + kGrinningFaceUtf8 + "b", "a?b"},
-      {"\xFF", "?"},                      // never valid in UTF-8
-      {"\xE4\x41", "?A"},                 // a sequence broken off by an ASCII byte
-      {"\xC0\xAF", "??"},                 // an overlong form: two invalid bytes
-      {"\xED\xA0\x80", "???"},            // a surrogate
-      {"\xE4\xB8\n", "?\n"},              // the line end survives
+      {"\xFF", "?"},            // never valid in UTF-8
+      {"\xE4\x41", "?A"},       // a sequence broken off by an ASCII byte
+      {"\xC0\xAF", "??"},       // an overlong form: two invalid bytes
+      {"\xED\xA0\x80", "???"},  // a surrogate
+      {"\xE4\xB8\n", "?\n"},    // the line end survives
   };
   for (const Case& c : cases) EXPECT_EQ(FromUtf8(c.utf8), c.gbk) << c.utf8;
 }
@@ -68,7 +68,10 @@ TEST(Charset, CharacterCutBetweenPiecesIsHeldForTheNext) {
   to_terminal.Convert("a\xD6", &out);
   EXPECT_EQ(out, "a");
   EXPECT_TRUE(to_terminal.holding());
-  to_terminal.Convert("\xD0" "b", &out);
+  to_terminal.Convert(
+      "\xD0"
+      "b",
+      &out);
   EXPECT_EQ(out, "a" + kZhongUtf8 + "b");
   EXPECT_FALSE(to_terminal.holding());
 
@@ -87,13 +90,15 @@ TEST(Charset, CharacterCutBetweenPiecesIsHeldForTheNext) {
   EXPECT_EQ(gbk, "中?\n");
 
   // However the text is cut, the result is that of the whole text.
-  const std::string typed = kZhongUtf8 + "\xE4\xB8" + kGrinningFaceUtf8 + "a\xF0\x9F" + kWenUtf8 + "\n";
+  const std::string typed =
+      kZhongUtf8 + "\xE4\xB8" + kGrinningFaceUtf8 + "a\xF0\x9F" + kWenUtf8 + "\n";
   const std::string whole = FromUtf8(typed);
   EXPECT_EQ(whole, "中??a?文\n");
   for (size_t piece = 1; piece <= 5; ++piece) {
     CharsetConverter converter = CharsetConverter::FromTerminal("UTF-8");
     std::string pieces;
-    for (size_t at = 0; at < typed.size(); at += piece) converter.Convert(typed.substr(at, piece), &pieces);
+    for (size_t at = 0; at < typed.size(); at += piece)
+      converter.Convert(typed.substr(at, piece), &pieces);
     converter.Finish(&pieces);
     EXPECT_EQ(pieces, whole) << "pieces of " << piece;
   }
@@ -112,7 +117,9 @@ TEST(Charset, GbkTerminalsPassBytesThrough) {
   // Typed GB18030 may hold four-byte characters that GBK has not.
   CharsetConverter from_gb18030 = CharsetConverter::FromTerminal("GB18030");
   EXPECT_FALSE(from_gb18030.passes_through());
-  EXPECT_EQ(from_gb18030.ConvertWhole("中\x94\x39\xFC\x36" "a"), "中?a");
+  EXPECT_EQ(from_gb18030.ConvertWhole("中\x94\x39\xFC\x36"
+                                      "a"),
+            "中?a");
 }
 
 TEST(Charset, TerminalsThatCannotShowChineseGetOneQuestionMarkPerByte) {
@@ -120,7 +127,10 @@ TEST(Charset, TerminalsThatCannotShowChineseGetOneQuestionMarkPerByte) {
   EXPECT_EQ(CharsetConverter::ToTerminal("ISO-8859-1").ConvertWhole("·1"), "\xB7 1");
   EXPECT_EQ(CharsetConverter::ToTerminal("ANSI_X3.4-1968").ConvertWhole("号码：1"), "??????1");
   // Latin-1 typed input: "é" is in GBK (a pinyin letter), "ß" is not.
-  EXPECT_EQ(CharsetConverter::FromTerminal("ISO-8859-1").ConvertWhole("\xE9\xDF" "a"), "\xA8\xA6?a");
+  EXPECT_EQ(CharsetConverter::FromTerminal("ISO-8859-1")
+                .ConvertWhole("\xE9\xDF"
+                              "a"),
+            "\xA8\xA6?a");
 }
 
 TEST(Charset, EveryGbkCharacterTakesTwoColumnsInAUtf8Terminal) {
@@ -150,7 +160,8 @@ TEST(Charset, EveryGbkCharacterTakesTwoColumnsInAUtf8Terminal) {
         columns += width < 0 ? 1 : width;
         at += length;
       }
-      if (columns != 2 && ++wrong <= 5) ADD_FAILURE() << std::hex << lead << trail << ": " << columns;
+      if (columns != 2 && ++wrong <= 5)
+        ADD_FAILURE() << std::hex << lead << trail << ": " << columns;
     }
   }
   std::setlocale(LC_CTYPE, saved.c_str());

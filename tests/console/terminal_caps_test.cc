@@ -57,7 +57,7 @@ TEST(TerminalCaps, CursorPlacingOfOtherTerminalsGoesThroughTerminfo) {
   ASSERT_FALSE(caps.ansi_cup);
   std::string out;
   caps.AppendCursorPosition(&out, 5, 3);
-  EXPECT_EQ(out, "\x1bY\"$");  // row and column from 0, each plus 32
+  EXPECT_EQ(out, "\x1bY\"$");         // row and column from 0, each plus 32
   EXPECT_TRUE(caps.bold_on.empty());  // no bold without a way back (sgr0)
 }
 

@@ -98,8 +98,9 @@ class LentDevice : public TerminalDevice {
 // A console over a fake terminal that shows UTF-8, with the xterm capabilities.
 struct Rig {
   explicit Rig(std::string input, bool input_terminal = true, bool output_terminal = true,
-                 ScreenSize size = ScreenSize{}) {
-    auto owned = std::make_unique<FakeDevice>(std::move(input), input_terminal, output_terminal, size);
+               ScreenSize size = ScreenSize{}) {
+    auto owned =
+        std::make_unique<FakeDevice>(std::move(input), input_terminal, output_terminal, size);
     device = owned.get();
     console = std::make_unique<TerminalConsole>(std::move(owned), TerminalCaps::Ansi(), "UTF-8");
     device->writes.clear();
@@ -118,7 +119,10 @@ std::string Cup(int column, int row) {
 const std::string kZhongUtf8 = "\xE4\xB8\xAD";  // "中" as a UTF-8 terminal sends and shows it
 
 TEST(TerminalConsole, SpecialKeysGiveZeroThenTheirCode) {
-  Rig s("\x1b[Ax\x1b" "b\x1b" + std::string(1, kSilence) + "\x1bOP");
+  Rig s(
+      "\x1b[Ax\x1b"
+      "b\x1b" +
+      std::string(1, kSilence) + "\x1bOP");
   TerminalConsole& console = *s.console;
   EXPECT_EQ(console.ReadKey(), 0);
   EXPECT_EQ(console.ReadKey(), 72);  // Up
@@ -246,11 +250,13 @@ TEST(TerminalConsole, FailureRestoresTheTerminalBeforeItsMessage) {
   }
   ASSERT_EQ(s.device->events.size(), 2u);
   EXPECT_EQ(s.device->events[0], "hand back");
-  EXPECT_EQ(s.device->events[1], "write " + [] {
-    std::string text;
-    for (char c : FormatRuntimeFailure(101, fail_site::kSidsCreate)) text += c == '\n' ? "\r\n"s : std::string(1, c);
-    return text;
-  }());
+  EXPECT_EQ(
+      s.device->events[1], "write " + [] {
+        std::string text;
+        for (char c : FormatRuntimeFailure(101, fail_site::kSidsCreate))
+          text += c == '\n' ? "\r\n"s : std::string(1, c);
+        return text;
+      }());
   // The exit status is the number's low eight bits.
   Rig t("");
   try {
@@ -345,8 +351,8 @@ class ConsoleContract : public ::testing::TestWithParam<bool> {
       console->QueueKeys(c.console_keys);
       return console;
     }
-    return std::make_unique<TerminalConsole>(std::make_unique<FakeDevice>(c.terminal_bytes, true, true),
-                                             TerminalCaps::Ansi(), "UTF-8");
+    return std::make_unique<TerminalConsole>(
+        std::make_unique<FakeDevice>(c.terminal_bytes, true, true), TerminalCaps::Ansi(), "UTF-8");
   }
 };
 
@@ -354,14 +360,25 @@ TEST_P(ConsoleContract, LineEditingRules) {
   const std::string k254(254, 'k');
   const ContractCase cases[] = {
       {"123\r", "123\r", "123"},
-      {"12\0K\0K9\r"s, "12\x1b[D\x1b[D" "9\r", "92"},             // typing after moving back overwrites
-      {"12\0K\b\r"s, "12\x1b[D\x7f\r", "12"},                     // Backspace only at the end
-      {"12\x13\r", "12\x13\r", "1"},                              // Ctrl+S erases like Backspace
-      {"12\x19" "3\r", "12\x19" "3\r", "3"},                      // Ctrl+Y empties the line
-      {"1\0G2\0O3\r"s, "1\x1b[H" "2\x1bOF" "3\r", "23"},
-      {"4\0\x35\0\x1c"s, "4\x1bOo\x1bOM", "4/"},                  // keypad "/" and keypad Enter
-      {"5\x1a\0;\r"s, "5\x1a\x1bOP\r", "5"},                      // Ctrl+Z and F1 are ignored
-      {k254 + "xy\r", k254 + "xy\r", k254},                       // the 255th byte is not kept
+      {"12\0K\0K9\r"s,
+       "12\x1b[D\x1b[D"
+       "9\r",
+       "92"},                                  // typing after moving back overwrites
+      {"12\0K\b\r"s, "12\x1b[D\x7f\r", "12"},  // Backspace only at the end
+      {"12\x13\r", "12\x13\r", "1"},           // Ctrl+S erases like Backspace
+      {"12\x19"
+       "3\r",
+       "12\x19"
+       "3\r",
+       "3"},  // Ctrl+Y empties the line
+      {"1\0G2\0O3\r"s,
+       "1\x1b[H"
+       "2\x1bOF"
+       "3\r",
+       "23"},
+      {"4\0\x35\0\x1c"s, "4\x1bOo\x1bOM", "4/"},  // keypad "/" and keypad Enter
+      {"5\x1a\0;\r"s, "5\x1a\x1bOP\r", "5"},      // Ctrl+Z and F1 are ignored
+      {k254 + "xy\r", k254 + "xy\r", k254},       // the 255th byte is not kept
   };
   for (const ContractCase& c : cases) {
     std::unique_ptr<Console> console = Make(c);

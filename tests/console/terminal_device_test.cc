@@ -93,7 +93,8 @@ class Pty {
 
 std::unique_ptr<TerminalConsole> ConsoleOn(const Pty& pty) {
   return std::make_unique<TerminalConsole>(
-      std::make_unique<PosixTerminalDevice>(pty.slave(), pty.slave()), TerminalCaps::Ansi(), "UTF-8");
+      std::make_unique<PosixTerminalDevice>(pty.slave(), pty.slave()), TerminalCaps::Ansi(),
+      "UTF-8");
 }
 
 const std::string kRestoreSequence =
@@ -108,7 +109,7 @@ TEST(PosixTerminalDevice, RawModeKeepsSignalsAndIsRestored) {
     struct termios raw = {};
     ASSERT_EQ(tcgetattr(pty.slave(), &raw), 0);
     EXPECT_EQ(raw.c_lflag & (ICANON | ECHO | IEXTEN), 0u);
-    EXPECT_NE(raw.c_lflag & ISIG, 0u);  // Ctrl+C still interrupts
+    EXPECT_NE(raw.c_lflag & ISIG, 0u);            // Ctrl+C still interrupts
     EXPECT_EQ(raw.c_iflag & (ICRNL | IXON), 0u);  // Enter is 13; Ctrl+S is a key
     EXPECT_EQ(raw.c_cc[VSUSP], _POSIX_VDISABLE);  // Ctrl+Z is a key
     EXPECT_EQ(raw.c_cc[VINTR], pty.initial().c_cc[VINTR]);
@@ -184,8 +185,8 @@ TEST(TerminalConsoleOnPty, BoldIsEndedAndModesRestoredOnTheWayOut) {
   }
   const std::string out = pty.Drain();
   const std::string expected_start = std::string(escape::kKeypadTransmit) +
-                                     std::string(escape::kBold) + std::string(escape::kClearScreen) +
-                                     "\x1b[2;49Hx";
+                                     std::string(escape::kBold) +
+                                     std::string(escape::kClearScreen) + "\x1b[2;49Hx";
   EXPECT_EQ(out.substr(0, expected_start.size()), expected_start);
   ASSERT_GE(out.size(), kRestoreSequence.size());
   EXPECT_EQ(out.substr(out.size() - kRestoreSequence.size()), kRestoreSequence);
@@ -240,7 +241,8 @@ TEST_P(EndingSignal, RestoresTheTerminalAndEndsByTheSignal) {
   pty.ExpectRestored();
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal, ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT),
+INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal,
+                         ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT),
                          [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
 TEST(TerminalConsoleOnPipes, ScriptDrivesKeysAndOutputHasNoEscapes) {
