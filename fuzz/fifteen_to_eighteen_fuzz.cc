@@ -58,8 +58,9 @@ int Number(std::string_view digits) {
 }
 
 bool Has(const cnid::ErrorList& errors, cnid::ErrorNumber n) {
-  for (int k = 1; k <= errors.count(); ++k)
+  for (int k = 1; k <= errors.count(); ++k) {
     if (errors.at(k) == n) return true;
+  }
   return false;
 }
 
