@@ -44,20 +44,19 @@ if [ "$check" = all ] || [ "$check" = tidy ]; then
   sed "s|$build/gbk/|$root/|g" "$build/compile_commands.json" >"$db/compile_commands.json"
 
   units=()
-  skipped=()
+  inferred=()
   for f in "${sources[@]}"; do
     case "$f" in
       *.cc)
-        if grep -qF "\"file\": \"$root/$f\"" "$db/compile_commands.json"; then
-          units+=("$f")
-        else
-          skipped+=("$f")
-        fi ;;
+        units+=("$f")
+        grep -qF "\"file\": \"$root/$f\"" "$db/compile_commands.json" || inferred+=("$f") ;;
     esac
   done
   echo "== clang-tidy ($(clang-tidy --version | grep -o 'version [0-9.]*')): ${#units[@]} files"
-  if [ ${#skipped[@]} -gt 0 ]; then
-    echo "   not in $build's compile commands, not checked: ${skipped[*]}"
+  if [ ${#inferred[@]} -gt 0 ]; then
+    # Targets this build leaves out (benchmarks, fuzzers): clang-tidy takes the
+    # flags of their nearest neighbour in the compile commands.
+    echo "   not built in $build, flags inferred: ${inferred[*]}"
   fi
   # Headers are checked through the files that include them (HeaderFilterRegex).
   if ! printf '%s\0' "${units[@]}" |
