@@ -121,6 +121,8 @@ class FaultCase(TerminalTestCase):
     def finished_so_far(self, s, at_least):
         """Waits until the progress screen counts `at_least` finished numbers."""
         def enough(rows):
+            if rows == [FINISHED]:
+                raise AssertionError("the generation ended before %d numbers" % at_least)
             found = re.search(r"已完成(\d+)", rows[0]) if rows else None
             return found is not None and int(found.group(1)) >= at_least
 
@@ -498,11 +500,12 @@ class Resizing(FaultCase):
         s = self.session().start()
         self.start_generation(s, 300000)
         self.finished_so_far(s, 1)
+        resizes = 0
         while not any(FINISHED in row for row in s.screen()):
             s.resize(30, 5)
-            time.sleep(0.05)
             s.resize(80, 25)
-            time.sleep(0.05)
+            resizes += 1
+        self.assertGreater(resizes, 0, "the generation ended before the first resize")
         s.type(" ")
         s.wait_for(lambda rows: rows == MENU)
         self.assertEqual(len(bare_records(s.file("SIDS.Txt"))), 300000)
