@@ -88,9 +88,8 @@ size_t Utf8Length(std::string_view text, bool* valid) {
   size_t length = 0;
   // The allowed range of the second byte excludes overlong forms and surrogates.
   uint8_t low = 0x80, high = 0xBF;
-  if (lead < 0x80) {
-    return 1;
-  } else if (lead >= 0xC2 && lead <= 0xDF) {
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC2 && lead <= 0xDF) {
     length = 2;
   } else if (lead >= 0xE0 && lead <= 0xEF) {
     length = 3;

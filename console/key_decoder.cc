@@ -105,7 +105,11 @@ void AddModified(std::vector<KeySequence>* table, const std::string& prefix,
                  const std::string& suffix, const ModifiedKey& key) {
   table->push_back({prefix + suffix, SpecialKey(key.plain)});
   for (int m = 2; m <= 8; ++m) {
-    table->push_back({prefix + ";" + std::to_string(m) + suffix, SpecialKey(key.ForModifier(m))});
+    std::string bytes = prefix;
+    bytes += ';';
+    bytes += std::to_string(m);
+    bytes += suffix;
+    table->push_back({std::move(bytes), SpecialKey(key.ForModifier(m))});
   }
 }
 
@@ -133,10 +137,12 @@ std::vector<KeySequence> CommonKeySequences() {
   constexpr std::pair<char, uint8_t> kRxvtShift[] = {
       {'a', ec::kUp}, {'b', ec::kDown}, {'c', ec::kRight}, {'d', ec::kLeft}};
   constexpr std::pair<char, uint8_t> kRxvtCtrl[] = {{'a', 141}, {'b', 145}, {'c', 116}, {'d', 115}};
-  for (const auto& [final_byte, code] : kRxvtShift)
+  for (const auto& [final_byte, code] : kRxvtShift) {
     table.push_back({csi + final_byte, SpecialKey(code)});
-  for (const auto& [final_byte, code] : kRxvtCtrl)
+  }
+  for (const auto& [final_byte, code] : kRxvtCtrl) {
     table.push_back({ss3 + final_byte, SpecialKey(code)});
+  }
   return table;
 }
 
@@ -239,8 +245,9 @@ DecodedKeys KeyDecoder::Timeout() {
     keys.Add(OrdinaryKey(kEscByte));
   } else if (state_ != State::kGround && bytes_.size() == 2) {
     // ESC "[" or ESC "O" and nothing after it: Alt pressed with that key.
-    if (const uint8_t code = AltKeyCode(static_cast<uint8_t>(bytes_[1])))
+    if (const uint8_t code = AltKeyCode(static_cast<uint8_t>(bytes_[1]))) {
       keys.Add(SpecialKey(code));
+    }
   }
   Reset();
   return keys;

@@ -171,14 +171,17 @@ void RawModeGuard::Release() noexcept {
   if (!armed_) return;
   Restore();
   SignalBlock block;
-  for (size_t i = 0; i < kEndingSignalCount; ++i)
+  for (size_t i = 0; i < kEndingSignalCount; ++i) {
     sigaction(kEndingSignals[i], &previous_[i], nullptr);
+  }
   sigaction(SIGXFSZ, &previous_[kXfszSlot], nullptr);
   sigaction(SIGWINCH, &previous_[kWinchSlot], nullptr);
   g_restore.armed = 0;
   armed_ = false;
 }
 
+// The guard's state is the terminal's and the process's, not the object's.
+// NOLINTNEXTLINE(readability-make-member-function-const)
 void RawModeGuard::SetRestoreSequence(std::string_view bytes) {
   if (!armed_ || bytes.size() > sizeof g_restore.sequence - 1) return;
   SignalBlock block;
@@ -186,12 +189,16 @@ void RawModeGuard::SetRestoreSequence(std::string_view bytes) {
   g_restore.sequence_length = bytes.size();
 }
 
+// The guard's state is the terminal's and the process's, not the object's.
+// NOLINTNEXTLINE(readability-make-member-function-const)
 void RawModeGuard::Restore() {
   if (!armed_) return;
   SignalBlock block;
   RestoreNow();
 }
 
+// The guard's state is the terminal's and the process's, not the object's.
+// NOLINTNEXTLINE(readability-make-member-function-const)
 void RawModeGuard::Reenter() {
   if (!armed_) return;
   SignalBlock block;

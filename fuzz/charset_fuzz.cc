@@ -92,8 +92,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   cnid::CharsetConverter pieces_converter = make();
   std::string pieces;
-  for (size_t at = 0; at < text.size(); at += piece)
+  for (size_t at = 0; at < text.size(); at += piece) {
     pieces_converter.Convert(text.substr(at, piece), &pieces);
+  }
   pieces_converter.Finish(&pieces);
   Require(!pieces_converter.holding());
 

@@ -51,12 +51,14 @@ class CheckingDevice : public cnid::TerminalDevice {
          at = bytes.find("\x1b[", at + 2)) {
       size_t end = at + 2;
       long row = 0, column = 0;
-      while (end < bytes.size() && bytes[end] >= '0' && bytes[end] <= '9')
+      while (end < bytes.size() && bytes[end] >= '0' && bytes[end] <= '9') {
         row = row * 10 + (bytes[end++] - '0');
+      }
       if (end >= bytes.size() || bytes[end] != ';') continue;
       ++end;
-      while (end < bytes.size() && bytes[end] >= '0' && bytes[end] <= '9')
+      while (end < bytes.size() && bytes[end] >= '0' && bytes[end] <= '9') {
         column = column * 10 + (bytes[end++] - '0');
+      }
       if (end >= bytes.size() || bytes[end] != 'H') continue;
       Require(row >= 1 && row <= size_.rows && column >= 1 && column <= size_.columns);
     }

@@ -97,8 +97,9 @@ TEST(Charset, CharacterCutBetweenPiecesIsHeldForTheNext) {
   for (size_t piece = 1; piece <= 5; ++piece) {
     CharsetConverter converter = CharsetConverter::FromTerminal("UTF-8");
     std::string pieces;
-    for (size_t at = 0; at < typed.size(); at += piece)
+    for (size_t at = 0; at < typed.size(); at += piece) {
       converter.Convert(typed.substr(at, piece), &pieces);
+    }
     converter.Finish(&pieces);
     EXPECT_EQ(pieces, whole) << "pieces of " << piece;
   }
@@ -160,8 +161,9 @@ TEST(Charset, EveryGbkCharacterTakesTwoColumnsInAUtf8Terminal) {
         columns += width < 0 ? 1 : width;
         at += length;
       }
-      if (columns != 2 && ++wrong <= 5)
+      if (columns != 2 && ++wrong <= 5) {
         ADD_FAILURE() << std::hex << lead << trail << ": " << columns;
+      }
     }
   }
   std::setlocale(LC_CTYPE, saved.c_str());

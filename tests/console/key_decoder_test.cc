@@ -69,8 +69,9 @@ TEST(KeyDecoder, TerminalSequencesBecomePcKeys) {
       {"\x1b[3;5~\x1b[1;2P\x1b[1;5Q\x1b[1;3R", "\0\x93\0\x54\0\x5f\0\x6a"s},
       {"\x1b[24;3~", "\0\x8c"s},  // Alt+F12 140
   };
-  for (const Case& c : cases)
+  for (const Case& c : cases) {
     EXPECT_EQ(Decode({c.bytes}), c.keys) << testing::PrintToString(c.bytes);
+  }
 }
 
 TEST(KeyDecoder, AltWithAKeyGivesItsScanCode) {
@@ -97,8 +98,9 @@ TEST(KeyDecoder, AltWithAKeyGivesItsScanCode) {
       {"\x1b/\x1b?\x1b;\x1b'", "\0\x35\0\x35\0\x27\0\x28"s},
       {"\x1b\r\x1b\x7f\x1b\t\x1b ", "\0\x1c\0\x0e\0\xa5\0\x39"s},
   };
-  for (const Case& c : cases)
+  for (const Case& c : cases) {
     EXPECT_EQ(Decode({c.bytes}), c.keys) << testing::PrintToString(c.bytes);
+  }
 }
 
 TEST(KeyDecoder, EscAloneIsEscapeAfterASilence) {
@@ -119,8 +121,9 @@ TEST(KeyDecoder, EscAloneIsEscapeAfterASilence) {
   };
   for (const auto& c : cases) {
     std::string shown;
-    for (std::string_view chunk : c.chunks)
+    for (std::string_view chunk : c.chunks) {
       shown += testing::PrintToString(std::string(chunk)) + " ";
+    }
     EXPECT_EQ(Decode(c.chunks), c.keys) << shown;
   }
 }

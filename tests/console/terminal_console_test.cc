@@ -253,8 +253,9 @@ TEST(TerminalConsole, FailureRestoresTheTerminalBeforeItsMessage) {
   EXPECT_EQ(
       s.device->events[1], "write " + [] {
         std::string text;
-        for (char c : FormatRuntimeFailure(101, fail_site::kSidsCreate))
+        for (char c : FormatRuntimeFailure(101, fail_site::kSidsCreate)) {
           text += c == '\n' ? "\r\n"s : std::string(1, c);
+        }
         return text;
       }());
   // The exit status is the number's low eight bits.
