@@ -6,8 +6,8 @@
 #   tools/screenshots.sh [BUILD_DIR]     (BUILD_DIR defaults to build; run `make` first)
 #
 # Writes:
-#   docs/screenshot-menu.png     the main menu, the cursor waiting after its second line
-#   docs/screenshot-report.png   the holder report of 11010519491231002X (menu key 1)
+#   docs/menu.png             the main menu, the cursor waiting after its second line
+#   docs/holder-report.png    the holder report of 11010519491231002X (menu key 1)
 #
 # Needs these Debian packages (apt-get update && apt-get install -y PACKAGES):
 #   tmux imagemagick fonts-wqy-zenhei fonts-dejavu-core python3
@@ -73,13 +73,13 @@ shot() {
 wait_for "1.0.2.6"                 # the version screen
 tmx send-keys -t shots " "
 wait_for "[0]:"                    # the seven menu lines
-shot screenshot-menu
+shot menu
 
 tmx send-keys -t shots 1
 wait_for "[E]"                     # the number prompt
 tmx send-keys -t shots "$number" Enter
 wait_for "同年同月同日生"            # the last line of the holder report
-shot screenshot-report
+shot holder-report
 
 # Leave as a user would: a key after the report, E at the prompt, 0 and any key.
 tmx send-keys -t shots " "
