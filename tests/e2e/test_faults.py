@@ -427,6 +427,26 @@ class Signals(FaultCase):
                 self.assertEqual(s.wait_for_exit(), 128 + signal.SIGINT)
                 self.assertRestored(s)
 
+    def test_ctrl_c_in_the_pager_ends_only_the_pager(self):
+        # Without a graphical session the report opens in the pager, which has the
+        # terminal meanwhile: Ctrl+C is the pager's, as under a command interpreter.
+        s = self.session(env={"DISPLAY": "", "PAGER": "pager"})
+        s._script(os.path.join(s.dir, "bin", "pager"), "#!/bin/sh\necho paging\nexec sleep 60\n")
+        s.start()
+        self.query_invalid_number(s)
+        s.wait_for_text("paging")
+        s.keys("C-c")
+        s.wait_for(lambda rows: rows == PROMPT, what="the prompt after the pager")
+        s.type("e")
+        s.keys("Enter")
+        s.wait_for(lambda rows: rows == MENU)
+        s.type("0")  # read at once, without Enter: the terminal is raw again
+        s.wait_for(lambda rows: rows[:4] == EXIT_SCREEN, what="the exit screen")
+        s.type("x")
+        self.assertEqual(s.wait_for_exit(), 0)
+        self.assertRestored(s)
+        self.assertEqual(os.listdir(s.cwd), ["Error.Txt"])
+
     def test_terminal_gone_with_hangup_ignored(self):
         # As under nohup: the hangup signal does not end the program, so the end of
         # its input must, at once and with the status of an interruption.
