@@ -289,6 +289,24 @@ TEST(TerminalConsole, PlainOutputIsATranscriptWithoutEscapes) {
   EXPECT_EQ(s.device->Output().find('\x1b'), std::string::npos);
 }
 
+TEST(TerminalConsole, DumbTerminalGetsPlainText) {
+  FakeDevice fake("\x1b[A", true, true);
+  {
+    TerminalConsole console(std::make_unique<LentDevice>(fake), TerminalCaps::FromTerminfo("dumb"),
+                            "UTF-8");
+    EXPECT_FALSE(console.ShowsProgress());
+    console.HighIntensity();
+    console.ClearScreen();
+    console.PlaceCursor(1, 1);
+    console.Write("x");
+    // Its keys still decode, from the common sequences.
+    EXPECT_EQ(console.ReadKey(), 0);
+    EXPECT_EQ(console.ReadKey(), 72);
+  }
+  EXPECT_EQ(fake.Output(), "x\n");
+  EXPECT_TRUE(fake.restore_sequence.empty());
+}
+
 TEST(TerminalConsole, PlainInputGivesKeysAndLinesByteByByte) {
   Rig s(" 0x\r\n12\r\n34\n\n56", /*input_terminal=*/false, /*output_terminal=*/false);
   TerminalConsole& console = *s.console;
