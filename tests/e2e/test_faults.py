@@ -454,7 +454,8 @@ class Signals(FaultCase):
             with self.subTest(stage=stage):
                 s = self.session()
                 status = os.path.join(s.dir, "hangup-status")
-                s.start("sh", "-c", "trap '' HUP; \"$0\"; echo $? > \"$1.part\"; mv \"$1.part\" \"$1\"",
+                s.start("sh", "-c",
+                        "trap '' HUP; \"$0\"; echo $? > \"$1.part\"; mv \"$1.part\" \"$1\"",
                         s.binary, status)
                 self.to_menu(s) if stage == "menu" else self.to_number_line(s)
                 pid = s.program_pid()
