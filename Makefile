@@ -37,7 +37,8 @@ test-sanitize:
 	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 bench: all
-	./tools/run_benchmarks.sh $(BUILD)
+	for benchmark in $(BUILD)/bench/*_perftest; do $$benchmark; done
+	bench/whole_process.sh $(BUILD)
 
 install: all
 	cmake --install $(BUILD) --prefix $(PREFIX)

@@ -66,3 +66,12 @@ function(cnid_fuzzer name)
             -print_final_stats=1 "${work}" "${corpus}")
   set_tests_properties(fuzz.${name} PROPERTIES LABELS fuzz TIMEOUT 600)
 endfunction()
+
+# cnid_benchmark(NAME SOURCES a_perftest.cc [LIBS ...]): a Google Benchmark main in build/bench.
+function(cnid_benchmark name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cnid_gbk_sources(gen ${ARG_SOURCES})
+  add_executable(${name} ${gen})
+  target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}")
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
+endfunction()

@@ -151,11 +151,17 @@ std::string TerminalConsole::ReadLine() {
 }
 
 LocalDate TerminalConsole::Today() {
+  // The generator asks for every number; within one second of the clock the
+  // local date cannot change, so the time zone rules are consulted once a second.
   const std::time_t now = std::time(nullptr);
-  std::tm local = {};
-  localtime_r(&now, &local);
-  return {static_cast<uint16_t>(local.tm_year + 1900), static_cast<uint16_t>(local.tm_mon + 1),
-          static_cast<uint16_t>(local.tm_mday), static_cast<uint16_t>(local.tm_wday)};
+  if (now != today_second_) {
+    std::tm local = {};
+    localtime_r(&now, &local);
+    today_ = {static_cast<uint16_t>(local.tm_year + 1900), static_cast<uint16_t>(local.tm_mon + 1),
+              static_cast<uint16_t>(local.tm_mday), static_cast<uint16_t>(local.tm_wday)};
+    today_second_ = now;
+  }
+  return today_;
 }
 
 void TerminalConsole::RunBatchAndWait(std::string_view name) {

@@ -31,6 +31,7 @@
 // file, at exit and on the ending signals (console/terminal_device.h).
 
 #include <cstdint>
+#include <ctime>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -129,6 +130,10 @@ class TerminalConsole : public Console {
   size_t line_shown_ = 0;
   // Plain output: nothing was written since the last clear.
   bool screen_empty_ = true;
+
+  // The local date of the clock second today_second_.
+  LocalDate today_;
+  std::time_t today_second_ = -1;
 };
 
 }  // namespace cnid

@@ -13,8 +13,6 @@
 // Non-ASCII text outside string literals (comments) is copied unchanged. Non-ASCII
 // text in a raw string literal, or text that GBK cannot hold, fails the build.
 
-#include <iconv.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
@@ -22,36 +20,9 @@
 #include <sstream>
 #include <string>
 
+#include "tools/utf8_to_gbk.h"
+
 namespace {
-
-class Converter {
- public:
-  Converter() : cd_(iconv_open("GBK", "UTF-8")) {}
-  ~Converter() {
-    if (cd_ != reinterpret_cast<iconv_t>(-1)) iconv_close(cd_);
-  }
-  Converter(const Converter&) = delete;
-  Converter& operator=(const Converter&) = delete;
-
-  bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
-
-  /// Converts UTF-8 `in` to GBK; false when GBK cannot hold it.
-  bool ToGbk(const std::string& in, std::string* out) {
-    std::string buffer(in.size() * 2 + 8, '\0');
-    char* src = const_cast<char*>(in.data());
-    size_t src_left = in.size();
-    char* dst = buffer.data();
-    size_t dst_left = buffer.size();
-    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-    if (iconv(cd_, &src, &src_left, &dst, &dst_left) == static_cast<size_t>(-1)) return false;
-    buffer.resize(buffer.size() - dst_left);
-    *out = std::move(buffer);
-    return true;
-  }
-
- private:
-  iconv_t cd_;
-};
 
 std::string OctalEscapes(const std::string& bytes) {
   std::string out;
@@ -68,7 +39,7 @@ bool IsNonAscii(char c) { return static_cast<unsigned char>(c) >= 0x80; }
 struct Rewriter {
   const std::string& src;
   const std::string& path;
-  Converter& converter;
+  cnid::tools::Utf8ToGbk& converter;
   std::string out;
   size_t i = 0;
   int line = 1;
@@ -100,7 +71,7 @@ struct Rewriter {
         size_t end = i;
         while (end < src.size() && IsNonAscii(src[end])) ++end;
         std::string gbk;
-        if (!converter.ToGbk(src.substr(i, end - i), &gbk))
+        if (!converter.Convert(src.substr(i, end - i), &gbk))
           return Fail("text that GBK cannot hold: " + src.substr(i, end - i));
         out += OctalEscapes(gbk);
         i = end;
@@ -179,7 +150,7 @@ int main(int argc, char** argv) {
   text << in.rdbuf();
   const std::string src = text.str();
 
-  Converter converter;
+  cnid::tools::Utf8ToGbk converter;
   if (!converter.ok()) {
     std::cerr << "gbk_literals: iconv has no UTF-8 to GBK conversion\n";
     return 1;

@@ -17,7 +17,6 @@
 // parent, a name GBK cannot hold, a name over 50 bytes or with a single-byte
 // character in it, a row count other than 3503) stops the build.
 
-#include <iconv.h>
 
 #include <array>
 #include <cstdint>
@@ -28,6 +27,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "tools/utf8_to_gbk.h"
 
 namespace {
 
@@ -52,35 +53,6 @@ bool IsMunicipalGrouping(int code) {
   const int prefecture = code % 10000;
   return IsMunicipality(code - prefecture) && (prefecture == 100 || prefecture == 200);
 }
-
-class Utf8ToGbk {
- public:
-  Utf8ToGbk() : cd_(iconv_open("GBK", "UTF-8")) {}
-  ~Utf8ToGbk() {
-    if (ok()) iconv_close(cd_);
-  }
-  Utf8ToGbk(const Utf8ToGbk&) = delete;
-  Utf8ToGbk& operator=(const Utf8ToGbk&) = delete;
-
-  bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
-
-  /// False when the text is not UTF-8 or GBK cannot hold it.
-  bool Convert(const std::string& in, std::string* out) {
-    std::string buffer(in.size() * 2 + 8, '\0');
-    char* src = const_cast<char*>(in.data());
-    size_t src_left = in.size();
-    char* dst = buffer.data();
-    size_t dst_left = buffer.size();
-    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-    if (iconv(cd_, &src, &src_left, &dst, &dst_left) == static_cast<size_t>(-1)) return false;
-    buffer.resize(buffer.size() - dst_left);
-    *out = std::move(buffer);
-    return true;
-  }
-
- private:
-  iconv_t cd_;
-};
 
 /// Reads every row of the data file into `rows` (code -> own name, UTF-8).
 bool ReadRows(const std::string& path, std::map<int, std::string>* rows, std::string* err) {
@@ -130,7 +102,7 @@ struct Row {
 
 /// Composes the full name of every listed row, in ascending code order.
 bool ComposeRows(const std::map<int, std::string>& own, std::vector<Row>* rows, std::string* err) {
-  Utf8ToGbk to_gbk;
+  cnid::tools::Utf8ToGbk to_gbk;
   if (!to_gbk.ok()) {
     *err = "iconv cannot convert UTF-8 to GBK";
     return false;
