@@ -29,8 +29,9 @@ const RegionTable& FilledTable() {
 
 std::vector<int32_t> ListedCodes() {
   std::vector<int32_t> codes;
-  for (int32_t code = RegionTable::kFirstCode; code <= RegionTable::kLastCode; ++code)
+  for (int32_t code = RegionTable::kFirstCode; code <= RegionTable::kLastCode; ++code) {
     if (FilledTable().Lookup(code)) codes.push_back(code);
+  }
   return codes;
 }
 

@@ -11,7 +11,8 @@ namespace cnid {
 ///
 /// Weights A (index 1..17; index 0 is unused): the weight of position i is
 /// 2^(18 - i) mod 11.
-inline constexpr std::array<int16_t, 18> A = {0, 7, 9, 10, 5, 8, 4, 2, 1, 6, 3, 7, 9, 10, 5, 8, 4, 2};
+inline constexpr std::array<int16_t, 18> A = {0, 7, 9, 10, 5,  8, 4, 2, 1,
+                                              6, 3, 7, 9,  10, 5, 8, 4, 2};
 /// Check characters Y (index 0..10): the check character of each remainder.
 inline constexpr std::string_view Y = "10X98765432";
 

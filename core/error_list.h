@@ -53,7 +53,7 @@ class ErrorList {
 
  private:
   std::array<ErrorNumber, kCapacity> LONGS{};  // slots 1..LONG hold the findings
-  int LONG = 0;                                 // how many findings the list holds
+  int LONG = 0;                                // how many findings the list holds
 };
 
 }  // namespace cnid

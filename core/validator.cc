@@ -23,8 +23,9 @@ bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
 /// A field is numeric when it holds at least one character and only digits.
 bool IsNumeric(std::string_view field) {
   if (field.empty()) return false;
-  for (char ch : field)
+  for (char ch : field) {
     if (!IsDigit(ch)) return false;
+  }
   return true;
 }
 
@@ -41,8 +42,9 @@ bool IsLeapYear(int32_t year) { return year % 400 == 0 || (year % 4 == 0 && year
 void CheckDay(int32_t year, int32_t month, int32_t day, ErrorList& errors) {
   switch (month) {
     case 2:
-      if (day == 0 || day > 29 || (day == 29 && !IsLeapYear(year)))
+      if (day == 0 || day > 29 || (day == 29 && !IsLeapYear(year))) {
         errors.Append(ErrorNumber::kFebruaryDayInvalid);
+      }
       break;
     case 4:
     case 6:
@@ -98,8 +100,9 @@ NumberFacts JIANYAN(std::string_view number, const RegionTable& regions, ErrorLi
   if (!check_position_ok) errors.Append(ErrorNumber::kCheckPositionInvalid);
 
   if (errors.count() == 0 &&
-      static_cast<char>(UpperCase(static_cast<uint8_t>(check[0]))) != CheckCharacter(number))
+      static_cast<char>(UpperCase(static_cast<uint8_t>(check[0]))) != CheckCharacter(number)) {
     errors.Append(ErrorNumber::kCheckCharacterWrong);
+  }
 
   return facts;
 }

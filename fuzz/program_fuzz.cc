@@ -36,8 +36,8 @@ std::string CapCounts(const uint8_t* data, size_t size) {
 }
 
 struct Sandbox {
-  fs::path root;   // holds nothing but `work`
-  fs::path work;   // the program's current directory
+  fs::path root;  // holds nothing but `work`
+  fs::path work;  // the program's current directory
   Sandbox() {
     std::string pattern = (fs::temp_directory_path() / "cnid-program-fuzz-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) std::abort();

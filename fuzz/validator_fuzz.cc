@@ -45,8 +45,9 @@ int Number(std::string_view digits) {
 bool IndependentlyValid(std::string_view text) {
   if (text.size() < 18) return false;
   const std::string_view number = text.substr(0, 18);
-  for (size_t i = 0; i < 17; ++i)
+  for (size_t i = 0; i < 17; ++i) {
     if (!IsDigit(number[i])) return false;
+  }
   const char last = number[17];
   if (!IsDigit(last) && last != 'X' && last != 'x') return false;
 
@@ -58,8 +59,9 @@ bool IndependentlyValid(std::string_view text) {
   const auto day = static_cast<unsigned>(Number(number.substr(12, 2)));
   if (!std::chrono::year_month_day{std::chrono::year{year}, std::chrono::month{month},
                                    std::chrono::day{day}}
-           .ok())
+           .ok()) {
     return false;
+  }
 
   // Weight of position i is 2^(18 - i) mod 11; with the check character's own
   // weight 1 the whole sum is 1 mod 11 for a correct number.

@@ -52,7 +52,8 @@ std::string BuildEighteenDigitCandidate(std::string_view typed, uint16_t current
 
   const int32_t two_digit_year = DigitsValue(number.substr(std::min<size_t>(6, number.size()), 2));
   std::string candidate = digits;
-  candidate.insert(std::min<size_t>(6, candidate.size()), CenturyDigits(two_digit_year, current_year));
+  candidate.insert(std::min<size_t>(6, candidate.size()),
+                   CenturyDigits(two_digit_year, current_year));
   candidate += CheckCharacter(candidate);
   return candidate;
 }

@@ -71,8 +71,9 @@ struct Rewriter {
         size_t end = i;
         while (end < src.size() && IsNonAscii(src[end])) ++end;
         std::string gbk;
-        if (!converter.Convert(src.substr(i, end - i), &gbk))
+        if (!converter.Convert(src.substr(i, end - i), &gbk)) {
           return Fail("text that GBK cannot hold: " + src.substr(i, end - i));
+        }
         out += OctalEscapes(gbk);
         i = end;
       } else {
@@ -92,8 +93,9 @@ struct Rewriter {
     size_t close = src.find(closing, open);
     if (close == std::string::npos) return Fail("unterminated raw string");
     size_t end = close + closing.size();
-    for (size_t k = i; k < end; ++k)
+    for (size_t k = i; k < end; ++k) {
       if (IsNonAscii(src[k])) return Fail("Chinese text in a raw string cannot be converted");
+    }
     while (i < end) Copy();
     return true;
   }

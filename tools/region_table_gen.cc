@@ -17,7 +17,6 @@
 // parent, a name GBK cannot hold, a name over 50 bytes or with a single-byte
 // character in it, a row count other than 3503) stops the build.
 
-
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -42,8 +41,9 @@ constexpr size_t kMaxNameBytes = 50;
 constexpr std::array<int, 4> kMunicipalities = {110000, 120000, 310000, 500000};
 
 bool IsMunicipality(int province) {
-  for (int m : kMunicipalities)
+  for (int m : kMunicipalities) {
     if (m == province) return true;
+  }
   return false;
 }
 
@@ -166,9 +166,10 @@ std::string GenerateSource(const std::vector<Row>& rows, const std::string& data
       << "#include \"core/region_rows.h\"\n\n"
       << "namespace cnid::region_rows {\n\n"
       << "const int32_t kCodes[kRowCount] = {\n";
-  for (size_t r = 0; r < rows.size(); ++r)
+  for (size_t r = 0; r < rows.size(); ++r) {
     out << (r % 10 == 0 ? "    " : " ") << rows[r].code << ","
         << (r % 10 == 9 || r + 1 == rows.size() ? "\n" : "");
+  }
   out << "};\n\nconst uint32_t kNameStarts[kRowCount + 1] = {\n";
   uint32_t start = 0;
   for (size_t r = 0; r <= rows.size(); ++r) {

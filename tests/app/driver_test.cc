@@ -73,7 +73,8 @@ TEST_F(DriverTest, VersionScreenFollowsTheInitialisingLine) {
 }
 
 TEST_F(DriverTest, MenuWaitsAtColumn49OfRow2AndRedrawsOnOtherKeys) {
-  for (std::string keys : {" "s, " a"s, " 5"s, " 9"s, " \r"s, " \x1b"s, " \b"s, " \0H"s, "\0H"s}) {
+  for (const std::string& keys :
+       {" "s, " a"s, " 5"s, " 9"s, " \r"s, " \x1b"s, " \b"s, " \0H"s, "\0H"s}) {
     EXPECT_EQ(Run(keys), kEndOfInputStatus);
     EXPECT_EQ(console_.Screen(), kMenu);
     EXPECT_EQ(console_.cursor_column(), 49);
@@ -83,17 +84,17 @@ TEST_F(DriverTest, MenuWaitsAtColumn49OfRow2AndRedrawsOnOtherKeys) {
 
 TEST_F(DriverTest, AltKeysSelectAfterOneRedraw) {
   // Alt+B gives 0 then "0": the exit screen.
-  EXPECT_EQ(Run(" \0" "0x"s), 0);
+  EXPECT_EQ(Run(" " + std::string{'\0', '0'} + "x"), 0);
   EXPECT_EQ(console_.Screen(), kExitScreen);
 }
 
 TEST_F(DriverTest, ServicesReturnToTheMenu) {
-  EXPECT_EQ(Run(" 1e\r" "2E\r" "3e\r"), kEndOfInputStatus);
+  EXPECT_EQ(Run(" 1e\r2E\r3e\r"), kEndOfInputStatus);
   EXPECT_EQ(console_.Screen(), kMenu);
 }
 
 TEST_F(DriverTest, ExitScreenEndsWithStatusZeroOnAnyKey) {
-  for (std::string key : {"x"s, "\r"s, "\x1b"s, "\0H"s, "0"s}) {
+  for (const std::string& key : {"x"s, "\r"s, "\x1b"s, "\0H"s, "0"s}) {
     EXPECT_EQ(Run(" 0" + key), 0);
     EXPECT_EQ(console_.Screen(), kExitScreen);
     EXPECT_TRUE(console_.opened().empty());

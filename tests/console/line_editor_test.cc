@@ -39,19 +39,19 @@ TEST(LineEditor, EditingRules) {
     size_t position;
   } cases[] = {
       {"abc", "abc", 3},
-      {"abc" + kLeft + "X", "abX", 3},                    // typing after moving back overwrites
+      {"abc" + kLeft + "X", "abX", 3},  // typing after moving back overwrites
       {"abc" + kHome + "XY", "XYc", 2},
       {"abc" + kHome + kEnd + "d", "abcd", 4},
       {"abc" + kLeft + kRight + kRight + "d", "abcd", 4},  // Right stops at the typed text
       {"ab\b", "a", 1},
-      {"ab\x13", "a", 1},                                 // Ctrl+S erases like Backspace
-      {"abc" + kLeft + "\b", "abc", 2},                   // no erasing in the middle
+      {"ab\x13", "a", 1},                // Ctrl+S erases like Backspace
+      {"abc" + kLeft + "\b", "abc", 2},  // no erasing in the middle
       {"\b\b", "", 0},
-      {"abc\x1b" "d", "d", 1},                            // Esc empties the line
-      {"abc\x19", "", 0},                                 // so does Ctrl+Y
-      {"a\x1a" "b", "ab", 2},                             // Ctrl+Z is ignored
-      {"a" + kUp + "b", "ab", 2},                         // other special keys are ignored
-      {"a\0\x35"s, "a/", 2},                              // keypad "/" types "/"
+      {"abc\033d", "d", 1},        // Esc empties the line
+      {"abc\x19", "", 0},          // so does Ctrl+Y
+      {"a\032b", "ab", 2},         // Ctrl+Z is ignored
+      {"a" + kUp + "b", "ab", 2},  // other special keys are ignored
+      {"a\0\x35"s, "a/", 2},       // keypad "/" types "/"
       {kLeft + kHome + "a", "a", 1},
   };
   for (const Case& c : cases) {

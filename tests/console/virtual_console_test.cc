@@ -38,7 +38,7 @@ TEST(VirtualConsole, PlaceCursorIgnoresPositionsOffTheScreen) {
 TEST(VirtualConsole, ReadLineEchoesEditsAndEndsOnTheNextRow) {
   VirtualConsole console;
   console.Write("> ");
-  console.QueueKeys("abcd\0K\0K" "X\r"s);
+  console.QueueKeys("abcd\0K\0KX\r"s);
   EXPECT_EQ(console.ReadLine(), "abXd");
   EXPECT_EQ(console.Row(1), "> abXd");
   EXPECT_EQ(console.cursor_row(), 2);
@@ -51,7 +51,7 @@ TEST(VirtualConsole, ReadLineEchoesEditsAndEndsOnTheNextRow) {
 
 TEST(VirtualConsole, SpecialKeyCodeReachesTheNextRead) {
   VirtualConsole console;
-  console.QueueKeys("\0H" "\0H" "1\r"s);
+  console.QueueKeys("\0H\0H1\r"s);
   EXPECT_EQ(console.ReadKey(), 0);
   EXPECT_EQ(console.ReadKey(), 'H');  // the extended code, at once
   EXPECT_EQ(console.ReadKey(), 0);

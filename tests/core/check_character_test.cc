@@ -43,8 +43,8 @@ TEST(CheckCharacter, KnownNumbersAndTables) {
 // The 15-to-18 conversion may ask for the check character of fewer than 17
 // characters: a missing position adds nothing to the sum.
 TEST(CheckCharacter, ShortAndOddInput) {
-  EXPECT_EQ(CheckCharacter(""), '1');       // sum 0
-  EXPECT_EQ(CheckCharacter("1"), '5');      // 7 mod 11 = 7
+  EXPECT_EQ(CheckCharacter(""), '1');   // sum 0
+  EXPECT_EQ(CheckCharacter("1"), '5');  // 7 mod 11 = 7
   EXPECT_EQ(CheckCharacter("11010519491231"), CheckCharacter("11010519491231000"));
   for (const char* odd : {"\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF",
                           "                 ", "\x01"}) {

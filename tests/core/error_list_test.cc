@@ -10,8 +10,9 @@ namespace {
 TEST(ErrorList, AppendsInOrderAndDropsBeyondTen) {
   ErrorList errors;
   EXPECT_TRUE(errors.empty());
-  for (int i = 0; i < 12; ++i)
+  for (int i = 0; i < 12; ++i) {
     errors.Append(i % 2 == 0 ? ErrorNumber::kRegionUnknown : ErrorNumber::kMonthInvalid);
+  }
   EXPECT_EQ(errors.count(), ErrorList::kCapacity);
   EXPECT_EQ(errors.at(1), ErrorNumber::kRegionUnknown);
   EXPECT_EQ(errors.at(10), ErrorNumber::kMonthInvalid);

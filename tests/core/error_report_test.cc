@@ -39,8 +39,9 @@ class ErrorReportTest : public ::testing::Test {
 
   std::vector<std::string> DirectoryEntries() const {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
       names.push_back(entry.path().filename().string());
+    }
     return names;
   }
 
@@ -76,11 +77,11 @@ TEST_F(ErrorReportTest, LineLayoutBytes) {
 
 TEST_F(ErrorReportTest, TwoDigitLineNumbers) {
   std::initializer_list<ErrorNumber> ten = {
-      ErrorNumber::kRegionUnknown,        ErrorNumber::kYearTooEarly,
-      ErrorNumber::kMonthInvalid,         ErrorNumber::kLongMonthDayInvalid,
-      ErrorNumber::kSequenceNotNumeric,   ErrorNumber::kCheckPositionInvalid,
-      ErrorNumber::kIllegalCharacters,    ErrorNumber::kNotFifteenDigits,
-      ErrorNumber::kFebruaryDayInvalid,   ErrorNumber::kShortMonthDayInvalid};
+      ErrorNumber::kRegionUnknown,      ErrorNumber::kYearTooEarly,
+      ErrorNumber::kMonthInvalid,       ErrorNumber::kLongMonthDayInvalid,
+      ErrorNumber::kSequenceNotNumeric, ErrorNumber::kCheckPositionInvalid,
+      ErrorNumber::kIllegalCharacters,  ErrorNumber::kNotFifteenDigits,
+      ErrorNumber::kFebruaryDayInvalid, ErrorNumber::kShortMonthDayInvalid};
   Report(ten);
   const std::string report = ReportFile();
   const size_t last = report.rfind("Error\t");

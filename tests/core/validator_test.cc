@@ -124,8 +124,9 @@ TEST(Validator, RulesInOrder) {
       // Double-byte characters are not digits, whatever their bytes.
       {"北京市朝阳区123456", {1, 3}},
   };
-  for (const auto& row : rows)
+  for (const auto& row : rows) {
     EXPECT_EQ(Validate(row.number), row.expected) << '"' << row.number << '"';
+  }
 }
 
 TEST(Validator, LeavesRegionNameAndDateText) {
@@ -165,15 +166,12 @@ TEST(Validator, BirthDateRulesOnShortDateTexts) {
     std::string when;
     std::vector<int> expected;
   } rows[] = {
-      {"", {8, 9, 12}},        // year, month and day all 0
-      {"1990", {9, 12}},       // month 0, day 0
-      {"199002", {10}},        // 1990-02, day 0
-      {"1990022", {}},         // 1990-02-2
-      {"2000022", {}},
-      {"19900229", {10}},
-      {"19960229", {}},
-      {"1990113", {}},         // 1990-11-3
-      {"183912", {8, 12}},     // day 0 in December
+      {"", {8, 9, 12}},   // year, month and day all 0
+      {"1990", {9, 12}},  // month 0, day 0
+      {"199002", {10}},   // 1990-02, day 0
+      {"1990022", {}},    // 1990-02-2
+      {"2000022", {}},     {"19900229", {10}}, {"19960229", {}}, {"1990113", {}},  // 1990-11-3
+      {"183912", {8, 12}},  // day 0 in December
   };
   for (const auto& row : rows) {
     ErrorList errors;

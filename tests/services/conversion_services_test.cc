@@ -16,7 +16,9 @@ class EighteenToFifteen : public testing::ServiceTest {};
 class FifteenToEighteen : public testing::ServiceTest {};
 
 TEST_F(EighteenToFifteen, ShowsTheFifteenDigitFormAndOffersTheReport) {
-  EXPECT_FALSE(Run(RunEighteenToFifteen, "11010519491231002x\r" "6"));
+  EXPECT_FALSE(Run(RunEighteenToFifteen,
+                   "11010519491231002x\r"
+                   "6"));
   EXPECT_EQ(console_.Screen(), (std::vector<std::string>{
                                    "您可以随时按[E]键返回",
                                    "请输入18位身份证号码：11010519491231002x",
@@ -52,7 +54,11 @@ TEST_F(EighteenToFifteen, InvalidNumberGoesToTheReport) {
 TEST_F(FifteenToEighteen, ShowsTheEighteenCharacterNumber) {
   console_.SetToday({2024, 3, 1, 5});
   EXPECT_FALSE(Run(RunFifteenToEighteen, "110105491231002\r^"));
-  EXPECT_TRUE(Run(RunFifteenToEighteen, "110105491231002\r" "x" " " "E\r"));
+  EXPECT_TRUE(Run(RunFifteenToEighteen,
+                  "110105491231002\r"
+                  "x"
+                  " "
+                  "E\r"));
   EXPECT_EQ(console_.Screen(), (std::vector<std::string>{
                                    "您可以随时按[E]键返回",
                                    "请输入15位身份证号码：E",
@@ -74,9 +80,8 @@ TEST_F(FifteenToEighteen, CenturyComesFromTheYearOfEachCycle) {
     const char* century;
   } cases[] = {
       {2024, "90", "19"}, {2024, "24", "20"}, {2024, "25", "19"}, {2024, "00", "20"},
-      {2000, "00", "20"}, {2000, "01", "19"}, {2000, "99", "19"},
-      {2099, "00", "20"}, {2099, "98", "20"}, {2099, "99", "20"},
-      {1999, "99", "19"}, {1999, "00", "19"},
+      {2000, "00", "20"}, {2000, "01", "19"}, {2000, "99", "19"}, {2099, "00", "20"},
+      {2099, "98", "20"}, {2099, "99", "20"}, {1999, "99", "19"}, {1999, "00", "19"},
   };
   for (const Case& c : cases) {
     errors_.Clear();
@@ -104,18 +109,18 @@ TEST_F(FifteenToEighteen, ErrorsComeInTheirOrder) {
     std::string typed;
     std::vector<int> errors;
   } cases[] = {
-      {"110105 491231002", {13}},              // digits split by a blank
-      {"11010549123100X", {13, 6}},            // 17 characters: no position 18
+      {"110105 491231002", {13}},    // digits split by a blank
+      {"11010549123100X", {13, 6}},  // 17 characters: no position 18
       {"11010549123100", {14, 6}},
-      {"1101054912310021", {14}},              // 19 characters, all rules but the check pass
-      {"", {14, 2, 2, 3, 5, 6}},               // the candidate is "209": century and check
+      {"1101054912310021", {14}},  // 19 characters, all rules but the check pass
+      {"", {14, 2, 2, 3, 5, 6}},   // the candidate is "209": century and check
       {"123", {14, 2, 2, 3, 5, 6}},
-      {"999999491231002", {2, 2}},             // unlisted region, valid date
-      {"110105491301002", {9}},                // month 13
-      {"110105491300002", {9, 12}},            // month 13, day 00
-      {"110105490230002", {10}},               // 30 February
-      {"110105010229002", {10}},               // 2001 is no leap year
-      {"110105000229002", {}},                 // 2000 is
+      {"999999491231002", {2, 2}},   // unlisted region, valid date
+      {"110105491301002", {9}},      // month 13
+      {"110105491300002", {9, 12}},  // month 13, day 00
+      {"110105490230002", {10}},     // 30 February
+      {"110105010229002", {10}},     // 2001 is no leap year
+      {"110105000229002", {}},       // 2000 is
       {"中文", {13, 2, 2, 3, 5, 6}},
   };
   for (const Case& c : cases) {
