@@ -3,7 +3,7 @@
 #   make run    build and start the program
 #   make test   build and run every test: the unit and end-to-end tests, then the
 #               same tests and the fuzzers under AddressSanitizer and
-#               UndefinedBehaviorSanitizer (Clang)
+#               UndefinedBehaviorSanitizer (Clang), then the layout and lint checks
 #   make bench  build the benchmarks and run them
 #   make install PREFIX=/usr/local
 #   make package  build the Debian package build/cnid_<version>_<arch>.deb
@@ -14,7 +14,7 @@ PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
 
-.PHONY: all run test test-release test-sanitize bench install package clean
+.PHONY: all run test test-release test-sanitize lint bench install package clean
 
 all:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -25,7 +25,7 @@ run:
 	cmake --build $(BUILD) -j $(JOBS) --target cnid
 	./$(BUILD)/cnid
 
-test: test-release test-sanitize
+test: test-release test-sanitize lint
 
 test-release: all
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -35,6 +35,9 @@ test-sanitize:
 	  -DCNID_FUZZ=ON -DCNID_FUZZ_SECONDS=$(FUZZ_SECONDS)
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+lint: all
+	tools/check_format.sh $(BUILD)
 
 bench: all
 	for benchmark in $(BUILD)/bench/*_perftest; do $$benchmark; done
