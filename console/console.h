@@ -76,6 +76,19 @@ class Console {
   /// terminal): live progress updates are then not worth writing.
   virtual bool ShowsProgress() const = 0;
 
+  /// From now on an interruption from outside (SIGINT, SIGTERM, SIGHUP on the
+  /// terminal) is held instead of ending the process at once, so that work which
+  /// writes a file can stop between two steps and close it whole. Services use
+  /// this through InterruptionDeferral (console/interruption_deferral.h). By
+  /// default nothing is held and nothing ever interrupts.
+  virtual void DeferInterruptions() {}
+  /// True once an interruption has come while held.
+  virtual bool InterruptionPending() const { return false; }
+  /// Stops holding. An interruption held meanwhile ends the process here, as it
+  /// would have when it came (on the terminal: by that signal); otherwise this
+  /// returns.
+  virtual void AllowInterruptions() {}
+
   /// The run-time failure stop: shows "Runtime error N at $XXXXXXXX" and its call
   /// lines at the cursor, then ends the process with N's low eight bits as status.
   [[noreturn]] virtual void Fail(int number, FailSite site) = 0;

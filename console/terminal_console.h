@@ -28,7 +28,9 @@
 //
 // Restoring. The terminal's modes and attributes are given back by the
 // destructor, before the message of a run-time failure stop, around a batch
-// file, at exit and on the ending signals (console/terminal_device.h).
+// file, at exit and on the ending signals (console/terminal_device.h). The
+// interruptions that DeferInterruptions holds are SIGINT, SIGTERM and SIGHUP,
+// held and raised again by the device whether or not it is a terminal.
 
 #include <cstdint>
 #include <ctime>
@@ -73,6 +75,9 @@ class TerminalConsole : public Console {
   void BeginUpdate() override;
   void EndUpdate() override;
   bool ShowsProgress() const override { return screen_; }
+  void DeferInterruptions() override { device_->HoldEndingSignals(); }
+  bool InterruptionPending() const override { return device_->EndingSignalHeld(); }
+  void AllowInterruptions() override { device_->AllowEndingSignals(); }
   [[noreturn]] void Fail(int number, FailSite site) override;
 
  private:

@@ -41,6 +41,8 @@ struct RestoreRecord {
   volatile sig_atomic_t armed = 0;    // a guard owns the record
   volatile sig_atomic_t pending = 0;  // modes or attributes changed and not yet restored
   volatile sig_atomic_t resized = 0;  // SIGWINCH came
+  volatile sig_atomic_t holding = 0;  // SIGINT, SIGTERM and SIGHUP are held, not acted on
+  volatile sig_atomic_t held = 0;     // the first of them that came while holding, or 0
   int input_fd = -1;                  // the terminal whose modes were changed, or -1
   int output_fd = -1;                 // the terminal that gets the restore sequence, or -1
   struct termios saved = {};
@@ -66,7 +68,18 @@ void RestoreNow() {
   }
 }
 
+/// The signals that a person or a system sends to stop a program, which may wait
+/// until the work in hand has put its results in order (RawModeGuard::HoldEndingSignals).
+constexpr bool IsHoldable(int signal_number) {
+  return signal_number == SIGINT || signal_number == SIGTERM || signal_number == SIGHUP;
+}
+
 extern "C" void OnEndingSignal(int signal_number) {
+  if (g_restore.holding && IsHoldable(signal_number)) {
+    // Only noted: AllowEndingSignals raises it again once the file is closed.
+    if (!g_restore.held) g_restore.held = signal_number;
+    return;
+  }
   const int saved_errno = errno;
   RestoreNow();
   struct sigaction action = {};
@@ -176,6 +189,8 @@ void RawModeGuard::Release() noexcept {
   }
   sigaction(SIGXFSZ, &previous_[kXfszSlot], nullptr);
   sigaction(SIGWINCH, &previous_[kWinchSlot], nullptr);
+  g_restore.holding = 0;
+  g_restore.held = 0;
   g_restore.armed = 0;
   armed_ = false;
 }
@@ -211,6 +226,23 @@ bool RawModeGuard::TakeResize() {
   if (!g_restore.resized) return false;
   g_restore.resized = 0;
   return true;
+}
+
+void RawModeGuard::HoldEndingSignals() {
+  if (armed_) g_restore.holding = 1;
+}
+
+bool RawModeGuard::EndingSignalHeld() { return g_restore.held != 0; }
+
+void RawModeGuard::AllowEndingSignals() {
+  if (!armed_) return;
+  // From here on a signal ends the process at once; one that came before is
+  // raised again, so the process ends by it as if it had come now.
+  g_restore.holding = 0;
+  const int held = g_restore.held;
+  if (held == 0) return;
+  g_restore.held = 0;
+  raise(held);
 }
 
 PosixTerminalDevice::PosixTerminalDevice(int input_fd, int output_fd)

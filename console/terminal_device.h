@@ -50,6 +50,16 @@ class TerminalDevice {
   virtual void HandBack() = 0;
   /// Takes the terminal again after HandBack: raw keys.
   virtual void TakeOver() = 0;
+
+  /// Holds SIGINT, SIGTERM and SIGHUP from now on: such a signal is only noted,
+  /// and the process goes on, until AllowEndingSignals. A device that does not
+  /// own the process's signals (a test's) holds nothing.
+  virtual void HoldEndingSignals() {}
+  /// True once a held signal has come.
+  virtual bool EndingSignalHeld() const { return false; }
+  /// Stops holding; a signal held meanwhile ends the process now, as it would
+  /// have when it came.
+  virtual void AllowEndingSignals() {}
 };
 
 /// The terminal modes of the process, and their restoration on every way out.
@@ -65,6 +75,14 @@ class TerminalDevice {
 ///    that (tcsetattr and write, both async-signal-safe), then put the default
 ///    action back and raise the signal again: the process still ends by it.
 ///    A signal that the process inherited as ignored stays ignored.
+/// The handlers are installed whether or not the descriptors are terminals, so
+/// that a scripted run ends the same way.
+///
+/// While ending signals are held (HoldEndingSignals), SIGINT, SIGTERM and SIGHUP
+/// only note their number, the first that came; AllowEndingSignals raises it
+/// again, and the process ends as above. That is how a generation keeps every
+/// record it made: it looks for a held signal between two numbers, writes out
+/// and closes its file, and only then lets the signal end the process.
 /// It also ignores SIGXFSZ, so that a file size limit makes a write fail (a
 /// run-time failure) instead of killing the process, and notes SIGWINCH so that
 /// the screen size is read again.
@@ -97,6 +115,15 @@ class RawModeGuard {
   /// True once if SIGWINCH came since the last call.
   static bool TakeResize();
 
+  /// Holds SIGINT, SIGTERM and SIGHUP until AllowEndingSignals (see above).
+  /// One hold at a time: holds do not nest.
+  void HoldEndingSignals();
+  /// True once a held signal has come.
+  static bool EndingSignalHeld();
+  /// Stops holding. A signal held meanwhile is raised again here and ends the
+  /// process; otherwise this returns.
+  void AllowEndingSignals();
+
  private:
   void Release() noexcept;
 
@@ -120,6 +147,9 @@ class PosixTerminalDevice : public TerminalDevice {
   void SetRestoreSequence(std::string_view bytes) override { guard_.SetRestoreSequence(bytes); }
   void HandBack() override { guard_.Restore(); }
   void TakeOver() override { guard_.Reenter(); }
+  void HoldEndingSignals() override { guard_.HoldEndingSignals(); }
+  bool EndingSignalHeld() const override { return RawModeGuard::EndingSignalHeld(); }
+  void AllowEndingSignals() override { guard_.AllowEndingSignals(); }
 
  private:
   void ReadSize();

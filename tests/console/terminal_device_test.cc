@@ -245,6 +245,89 @@ INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal,
                          ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT),
                          [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
+// Held interruptions: while a file is written, SIGINT, SIGTERM and SIGHUP are only
+// noted; once allowed, the terminal is given back and the process ends by the signal.
+class HeldEndingSignal : public ::testing::TestWithParam<int> {};
+
+TEST_P(HeldEndingSignal, EndsByTheSignalOnlyWhenAllowed) {
+  Pty pty;
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::unique_ptr<TerminalConsole> console = ConsoleOn(pty);
+    console->HighIntensity();
+    console->DeferInterruptions();
+    raise(GetParam());
+    if (!console->InterruptionPending()) _exit(98);
+    console->Write("still here");
+    console->AllowInterruptions();
+    _exit(99);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+  EXPECT_EQ(WTERMSIG(status), GetParam());
+  const std::string out = pty.Drain();
+  const size_t written = out.find("still here");
+  ASSERT_NE(written, std::string::npos);
+  EXPECT_NE(out.find(kRestoreSequence, written), std::string::npos);
+  pty.ExpectRestored();
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, HeldEndingSignal, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+
+TEST(HeldEndingSignals, ScriptedRunsHoldOnlyInterruptionsAndIgnoredOnesStayIgnored) {
+  struct Case {
+    int signal;
+    bool ignored_before;  // inherited as ignored, as under nohup
+    const char* output;   // what the process wrote before it ended
+    int ended_by;         // the signal that ended it, or 0 for exit status 0
+  } cases[] = {
+      {SIGTERM, false, "raised held ", SIGTERM},
+      {SIGQUIT, false, "", SIGQUIT},  // Ctrl+\ ends at once, held or not
+      {SIGHUP, true, "raised ", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(sigabbrev_np(c.signal));
+    int input[2], output[2];
+    ASSERT_EQ(pipe(input), 0);
+    ASSERT_EQ(pipe(output), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      struct rlimit no_core = {0, 0};
+      setrlimit(RLIMIT_CORE, &no_core);
+      if (c.ignored_before) signal(c.signal, SIG_IGN);
+      TerminalConsole console(std::make_unique<PosixTerminalDevice>(input[0], output[1]),
+                              TerminalCaps::Ansi(), "UTF-8");
+      console.DeferInterruptions();
+      raise(c.signal);
+      console.Write("raised ");
+      if (console.InterruptionPending()) console.Write("held ");
+      console.AllowInterruptions();
+      _exit(0);
+    }
+    close(output[1]);
+    std::string out;
+    char buffer[64];
+    for (ssize_t n; (n = read(output[0], buffer, sizeof buffer)) > 0;) {
+      out.append(buffer, static_cast<size_t>(n));
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_EQ(out, c.output);
+    if (c.ended_by != 0) {
+      ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+      EXPECT_EQ(WTERMSIG(status), c.ended_by);
+    } else {
+      ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+      EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+    for (const int fd : {input[0], input[1], output[0]}) close(fd);
+  }
+}
+
 TEST(TerminalConsoleOnPipes, ScriptDrivesKeysAndOutputHasNoEscapes) {
   int input[2], output[2];
   ASSERT_EQ(pipe(input), 0);
