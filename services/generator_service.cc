@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "console/interruption_deferral.h"
 #include "console/runtime_failure.h"
 #include "console/text_file.h"
 #include "services/generator_progress.h"
@@ -60,6 +61,10 @@ void RunGeneratorService(Console& console, const RegionTable& regions, RandomSou
   const bool holder_reports = AskYesNo(console, kExtraInfoQuestion);
   const bool numbered = AskYesNo(console, kBlankLinesQuestion);
 
+  // An interruption while the file is written is held until the records made so
+  // far are in it and it is closed; then it ends the process. Declared before the
+  // file, so that on a way out by an exception the file is closed first.
+  InterruptionDeferral deferral(console);
   // Created after both answers, and for a count of 0 or less as well.
   TextFile file(console, kFileName, fail_site::kSidsCreate);
   FileBlocks blocks(file);
@@ -67,6 +72,9 @@ void RunGeneratorService(Console& console, const RegionTable& regions, RandomSou
   GeneratorProgress progress(console, count, count_width);
   for (int32_t done = 0; done < count; ++done) {
     progress.Show(done);
+    // After the progress: an interrupted file holds as many records as the screen
+    // last showed finished.
+    if (deferral.pending()) break;
     // The date is read for every number, so that numbers made after midnight
     // of New Year's Eve take their birth years from the new year.
     records.Add(DrawNumber(random, regions, console.Today().year));
@@ -74,6 +82,8 @@ void RunGeneratorService(Console& console, const RegionTable& regions, RandomSou
   records.Flush();
   // A write or close that fails ends the program here, before any word of success.
   file.Close();
+  // An interrupted generation ends here, by its signal, and shows no word of success.
+  deferral.End();
 
   console.ClearScreen();
   console.Write(kFinished);

@@ -128,6 +128,22 @@ class FaultCase(TerminalTestCase):
 
         s.wait_for(enough, timeout=30, what="%d numbers finished" % at_least)
 
+    def finished_shown_at_end(self, s):
+        """The count of finished numbers that the progress screen showed last, read
+        once the program has ended and all its output is on the screen."""
+        rows = s.wait_for_text("after-exit")
+        found = re.search(r"已完成(\d+)", rows[0])
+        self.assertIsNotNone(found, "no progress left on the screen:\n%s" % "\n".join(rows))
+        return int(found.group(1))
+
+    def assertEveryRecordKept(self, s, at_least):
+        """After an ending signal mid-generation (both answers 0): the file is closed and
+        holds a whole record for every number that the screen last counted finished."""
+        shown = self.finished_shown_at_end(s)
+        self.assertGreaterEqual(shown, at_least)
+        self.assertEqual(len(bare_records(s.file("SIDS.Txt"))), shown)
+        self.assertFalse(is_locked(os.path.join(s.cwd, "SIDS.Txt")))
+
     def assertFailureStop(self, s, number, site):
         """The run-time failure line on screen, its number as exit status, the terminal back."""
         self.assertEqual(s.wait_for_exit(), number)
@@ -385,17 +401,23 @@ class Signals(FaultCase):
         self.at_every_signal(self.to_exit_screen, check_files)
 
     def test_in_the_middle_of_a_generation(self):
-        # The file takes the records in blocks of whole records as they fill; after
-        # 100 000 numbers (2 MB of records) some have reached it.
+        # The signal waits until the numbers made are written out and the file is
+        # closed: as many records as the screen last counted, not only the blocks
+        # of records that had filled.
         def reach(s):
             self.start_generation(s, 2000000000)
             self.finished_so_far(s, 100000)
 
-        def check_files(s):
-            self.assertGreater(len(bare_records(s.file("SIDS.Txt"))), 0)
-            self.assertFalse(is_locked(os.path.join(s.cwd, "SIDS.Txt")))
+        self.at_every_signal(reach, lambda s: self.assertEveryRecordKept(s, 100000))
 
-        self.at_every_signal(reach, check_files)
+    def test_right_after_the_progress_screen_appears(self):
+        # Long before the first block of records would have filled, so that the
+        # file would still be empty if the signal ended the program at once.
+        def reach(s):
+            self.start_generation(s, 2000000000)
+            self.finished_so_far(s, 1)
+
+        self.at_every_signal(reach, lambda s: self.assertEveryRecordKept(s, 1))
 
     def test_in_the_middle_of_a_generation_with_reports_and_numbering(self):
         s = self.session().start()
@@ -407,6 +429,7 @@ class Signals(FaultCase):
         records = len(lines) // 7
         self.assertGreater(records, 0)
         self.assertEqual(len(lines) - 1, 7 * records, "the file ends inside a record")
+        self.assertEqual(records, self.finished_shown_at_end(s))
         for k in range(records):
             self.assertEqual(lines[7 * k].decode("gbk"), "       第%010d件身份证" % (k + 1))
             self.assertTrue(is_valid_number(lines[7 * k + 1].decode("ascii")))
@@ -426,6 +449,8 @@ class Signals(FaultCase):
                 s.keys("C-c")
                 self.assertEqual(s.wait_for_exit(), 128 + signal.SIGINT)
                 self.assertRestored(s)
+                if stage == "generation":
+                    self.assertEveryRecordKept(s, 1000)
 
     def test_ctrl_c_in_the_pager_ends_only_the_pager(self):
         # Without a graphical session the report opens in the pager, which has the
@@ -597,9 +622,8 @@ class UntranslatableText(FaultCase):
         self.assertEqual(s.wait_for_exit(), 0)
 
 
-class EndOfInput(unittest.TestCase):
-    """Scripted input that ends at a wait: the program ends as an interruption
-    would, with status 130, and leaves whole files and no batch file behind."""
+class ScriptCase(unittest.TestCase):
+    """The program driven from a script: standard input and output are pipes."""
 
     def setUp(self):
         self.dir = tempfile.mkdtemp(prefix="cnid-e2e-eof-")
@@ -627,6 +651,54 @@ class EndOfInput(unittest.TestCase):
     def read(self, name):
         with open(os.path.join(self.work, name), "rb") as f:
             return f.read()
+
+
+class ScriptedGenerationSignals(ScriptCase):
+    """SIGINT, SIGTERM and SIGHUP to a generation run from a script: as at the
+    terminal, the program ends by the signal with every record made in the file."""
+
+    def spent_cpu_ns(self, pid):
+        with open("/proc/%d/schedstat" % pid) as f:
+            return int(f.read().split()[0])
+
+    def test_each_signal_keeps_the_records_made(self):
+        progress_row = "已完成     %".encode()
+        for sig in ENDING_SIGNALS:
+            with self.subTest(signal=sig.name):
+                for name in os.listdir(self.work):
+                    os.remove(os.path.join(self.work, name))
+                # The signals as a shell gives them, whatever this test inherited.
+                child = subprocess.Popen(
+                    [os.path.abspath(BINARY)], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                    cwd=self.work, env=self.env,
+                    preexec_fn=lambda: [signal.signal(s, signal.SIG_DFL) for s in ENDING_SIGNALS])
+                self.addCleanup(child.kill)
+                # Input stays open: the key for the completion message never comes.
+                child.stdin.write(b" 42000000000\n00")
+                child.stdin.flush()
+                transcript = b""
+                while progress_row not in transcript:
+                    chunk = os.read(child.stdout.fileno(), 4096)
+                    self.assertTrue(chunk, "the program ended before its progress screen")
+                    transcript += chunk
+                # The numbers are made from here on. A few milliseconds of work are
+                # thousands of numbers, far fewer than a block of the file buffer.
+                start = self.spent_cpu_ns(child.pid)
+                deadline = time.time() + 10
+                while self.spent_cpu_ns(child.pid) - start < 3_000_000 and time.time() < deadline:
+                    time.sleep(0.001)
+                child.send_signal(sig)
+                child.stdout.read()
+                self.assertEqual(child.wait(timeout=30), -sig)
+                child.stdin.close()
+                child.stdout.close()
+                self.assertGreater(len(bare_records(self.read("SIDS.Txt"))), 0)
+                self.assertFalse(is_locked(os.path.join(self.work, "SIDS.Txt")))
+
+
+class EndOfInput(ScriptCase):
+    """Scripted input that ends at a wait: the program ends as an interruption
+    would, with status 130, and leaves whole files and no batch file behind."""
 
     def test_at_each_wait(self):
         cases = [

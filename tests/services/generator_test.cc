@@ -1,6 +1,10 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -28,8 +32,19 @@ namespace {
 using namespace std::string_literals;
 using Rows = std::pair<std::string, std::string>;
 
+/// True while some open file description holds a lock on the file (the generator's
+/// TextFile holds one until the file is closed).
+bool IsLocked(const char* path) {
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+  ::close(fd);
+  return locked;
+}
+
 /// A virtual screen that keeps rows 1 and 2 as they stood at every screen update
-/// and before every clearing, and whose clock can turn to the next year.
+/// and before every clearing, whose clock can turn to the next year, and which can
+/// be interrupted (as by Ctrl+C) while a generation holds interruptions.
 class RecordingConsole : public VirtualConsole {
  public:
   void ClearScreen() override {
@@ -44,7 +59,22 @@ class RecordingConsole : public VirtualConsole {
   LocalDate Today() override {
     LocalDate today = VirtualConsole::Today();
     if (++date_reads > new_year_after) ++today.year;
+    if (deferring && date_reads == interrupt_at_date_read) interrupted = true;
     return today;
+  }
+
+  void DeferInterruptions() override {
+    deferring = true;
+    interrupted = interrupt_at_date_read == 0;
+  }
+  bool InterruptionPending() const override { return deferring && interrupted; }
+  void AllowInterruptions() override {
+    deferring = false;
+    if (!interrupted) return;
+    // The process ends here by the signal: what the file holds now is what stays.
+    file_at_end = cnid::testing::ReadFile("SIDS.Txt");
+    locked_at_end = IsLocked("SIDS.Txt");
+    throw ProcessEnd{128 + SIGINT};
   }
 
   std::vector<Rows> updates;
@@ -52,6 +82,14 @@ class RecordingConsole : public VirtualConsole {
   bool shows_progress = true;
   int date_reads = 0;
   int new_year_after = 1 << 30;
+
+  // The interruption comes while the date of this number is read (numbers count
+  // from 1), or as soon as interruptions are held (0), or never (-1).
+  int interrupt_at_date_read = -1;
+  bool deferring = false;
+  bool interrupted = false;
+  std::string file_at_end;
+  bool locked_at_end = false;
 };
 
 /// The numbers of a run as the documented draws give them, computed here straight
@@ -325,6 +363,68 @@ TEST_F(Generator, WriteThatFailsStopsTheProgramBeforeTheCompletionMessage) {
   for (const auto& line : console_.Screen()) finished_shown |= line == "已完成！请按任意键继续";
   EXPECT_FALSE(finished_shown);
   EXPECT_EQ(console_.pending_keys(), 1u);
+  EXPECT_FALSE(console_.deferring) << "interruptions still held after the failure stop";
+}
+
+TEST_F(Generator, InterruptionKeepsEveryRecordMadeAndEndsOnceTheFileIsClosed) {
+  struct Case {
+    bool watched;      // the progress screen is drawn
+    int interrupt_at;  // see RecordingConsole::interrupt_at_date_read
+    int32_t count;
+    int records;  // whole records in the file
+  } cases[] = {
+      {true, 3, 1000, 3},   // in the middle of a generation
+      {false, 3, 1000, 3},  // the same in a scripted run
+      {true, 1, 1000, 1},   // during the first number
+      {true, 0, 1000, 0},   // before the first number: an empty file, still closed
+      {true, 5, 5, 5},      // during the last number: every record, and still no success
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("watched " + std::to_string(c.watched) + " interrupted in number " +
+                 std::to_string(c.interrupt_at) + " of " + std::to_string(c.count));
+    random_ = RandomSource();
+    console_.updates.clear();
+    console_.date_reads = 0;
+    console_.shows_progress = c.watched;
+    console_.interrupt_at_date_read = c.interrupt_at;
+    console_.file_at_end = "unread";
+
+    ASSERT_EQ(Run(std::to_string(c.count) + "\r11x"), 128 + SIGINT);
+
+    // The records made, whole and in order, all written and the file closed
+    // before the interruption ended the process.
+    ReferenceNumbers reference(regions_);
+    const int width = CountWidth(c.count);
+    std::string expected;
+    for (int j = 1; j <= c.records; ++j) {
+      std::string ordinal = std::to_string(j);
+      ordinal.insert(0, width - ordinal.size(), '0');
+      expected += "       第" + ordinal + "件身份证\r\n";
+      const std::string number = reference.Next(2024);
+      expected += number + "\r\n";
+      for (const std::string& line : ExpectedReport(regions_, number)) expected += line + "\r\n";
+      expected += "\r\n";
+    }
+    EXPECT_EQ(console_.file_at_end, expected);
+    EXPECT_FALSE(console_.locked_at_end) << "the file was still open";
+    EXPECT_EQ(Sids(), expected);
+    // No number is made after the interruption, and no word of success is shown.
+    EXPECT_EQ(console_.date_reads, c.records);
+    ASSERT_EQ(console_.pending_keys(), 1u);
+    console_.ReadKey();  // the key for the completion message, never asked for
+    for (const auto& row : console_.Screen()) EXPECT_NE(row, "已完成！请按任意键继续");
+    if (c.watched) {
+      // The screen last showed the count in the file (one less when the last
+      // number was already under way).
+      const int shown = std::min(c.records, c.count - 1);
+      ASSERT_EQ(console_.updates.size(), static_cast<size_t>(shown) + 1);
+      std::string done = std::to_string(shown);
+      done.append(width - done.size(), ' ');
+      EXPECT_EQ(console_.Row(1), "共" + std::to_string(c.count) + "件任务；已完成" + done + "件");
+    } else {
+      EXPECT_TRUE(console_.updates.empty());
+    }
+  }
 }
 
 TEST(RandomNumber, EveryNumberPassesTheValidator) {
