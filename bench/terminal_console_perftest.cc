@@ -1,9 +1,12 @@
 // What the terminal console costs on its busy paths: one progress update of the
 // generator (cursor placing and digits twice, gathered into one write), the
-// conversion of Chinese text to UTF-8, and the decoding of typed key sequences.
-// The device discards what it is given, so only the console's own work counts.
+// conversion of Chinese text to UTF-8, the decoding of typed key sequences, and
+// the look for a held interruption. The device discards what it is given, so only
+// the console's own work counts.
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <memory>
 #include <string>
@@ -75,6 +78,25 @@ void BM_KeyDecoding(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * typed.size()));
 }
 BENCHMARK(BM_KeyDecoding);
+
+// The generator asks once per number whether an interruption is held: through the
+// console and the device to the signal record, as in a generation over standard
+// input and output.
+void BM_InterruptionCheck(benchmark::State& state) {
+  const int null = open("/dev/null", O_RDWR | O_CLOEXEC);
+  {
+    cnid::TerminalConsole terminal(std::make_unique<cnid::PosixTerminalDevice>(null, null),
+                                   cnid::TerminalCaps::Ansi(), "UTF-8");
+    cnid::Console* console = &terminal;
+    benchmark::DoNotOptimize(console);  // called as the service calls it: virtually
+    console->DeferInterruptions();
+    for (auto _ : state) benchmark::DoNotOptimize(console->InterruptionPending());
+    console->AllowInterruptions();
+  }
+  close(null);
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_InterruptionCheck);
 
 }  // namespace
 
