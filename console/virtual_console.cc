@@ -47,7 +47,9 @@ std::vector<std::string> VirtualConsole::Screen() const {
 }
 
 void VirtualConsole::Count() {
-  if (operation_limit_ != 0 && ++operations_ > operation_limit_) throw ProcessEnd{kEndOfInputStatus};
+  if (operation_limit_ != 0 && ++operations_ > operation_limit_) {
+    throw ProcessEnd{kEndOfInputStatus};
+  }
 }
 
 char& VirtualConsole::Cell(int column, int row) {

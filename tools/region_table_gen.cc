@@ -132,19 +132,25 @@ bool ComposeRows(const std::map<int, std::string>& own, std::vector<Row>* rows, 
     }
     std::string gbk;
     if (!to_gbk.Convert(composed, &gbk)) {
-      *err = at + "GBK cannot hold the name " + composed;
+      *err = at;
+      *err += "GBK cannot hold the name ";
+      *err += composed;
       return false;
     }
     if (gbk.size() > kMaxNameBytes) {
-      *err = at + "the name " + composed + " takes " + std::to_string(gbk.size()) +
-             " GBK bytes, more than " + std::to_string(kMaxNameBytes);
+      *err = at;
+      *err += "the name " + composed;
+      *err += " takes " + std::to_string(gbk.size());
+      *err += " GBK bytes, more than " + std::to_string(kMaxNameBytes);
       return false;
     }
     // Only double-byte characters (a lead byte of 0x81 or above, then any trail
     // byte): no name can ever look like the one-byte "no region" marker.
     for (size_t i = 0; i < gbk.size(); i += 2) {
       if (static_cast<unsigned char>(gbk[i]) < 0x81 || i + 1 == gbk.size()) {
-        *err = at + "the name " + composed + " holds a single-byte character";
+        *err = at;
+        *err += "the name " + composed;
+        *err += " holds a single-byte character";
         return false;
       }
     }

@@ -98,8 +98,9 @@ TEST(RegionTable, NamesAreDoubleByteTextOfSixToFiftyBytes) {
     ASSERT_GE(name->size(), 6u) << code;
     ASSERT_LE(name->size(), 50u) << code;
     ASSERT_EQ(name->size() % 2, 0u) << code;
-    for (size_t i = 0; i < name->size(); i += 2)
+    for (size_t i = 0; i < name->size(); i += 2) {
       ASSERT_GE(static_cast<uint8_t>((*name)[i]), 0x81) << code << " byte " << i;
+    }
   }
 }
 
