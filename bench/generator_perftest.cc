@@ -19,13 +19,8 @@ namespace cnid {
 namespace {
 
 const RegionTable& Regions() {
-  static const RegionTable* regions = [] {
-    auto* table = new RegionTable;
-    table->MarkAllUnlisted();
-    table->INITIAL();
-    return table;
-  }();
-  return *regions;
+  static const RegionTable regions = RegionTable::Filled();
+  return regions;
 }
 
 class DiscardBlocks : public BlockSink {

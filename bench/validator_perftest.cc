@@ -18,12 +18,7 @@ namespace {
 constexpr size_t kSampleSize = 4096;
 
 const RegionTable& FilledTable() {
-  static const RegionTable table = [] {
-    RegionTable t;
-    t.MarkAllUnlisted();
-    t.INITIAL();
-    return t;
-  }();
+  static const RegionTable table = RegionTable::Filled();
   return table;
 }
 

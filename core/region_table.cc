@@ -19,6 +19,13 @@ constexpr size_t kBitWords = (RegionTable::kSlotCount + 63) / 64;
 // A fresh table lists nothing, so a lookup before INITIAL is safe (and unlisted).
 RegionTable::RegionTable() : slots_(kSlotCount, 0), listed_bits_(kBitWords, 0) {}
 
+RegionTable RegionTable::Filled() {
+  RegionTable table;
+  table.MarkAllUnlisted();
+  table.INITIAL();
+  return table;
+}
+
 void RegionTable::MarkAllUnlisted() {
   std::fill(slots_.begin(), slots_.end(), uint16_t{0});
   std::fill(listed_bits_.begin(), listed_bits_.end(), uint64_t{0});

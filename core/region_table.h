@@ -29,6 +29,10 @@ class RegionTable {
   /// Stores the names of the 3503 listed codes, in ascending code order.
   void INITIAL();
 
+  /// A table after the start-up fill, for the tests, tools and benchmarks that
+  /// need one outside the driver (which runs the two steps in its own order).
+  static RegionTable Filled();
+
   /// The region lookup rule: a code outside the index range is unlisted without
   /// reading any slot; otherwise the slot decides. The name is GBK, 6 to 50 bytes.
   std::optional<std::string_view> Lookup(int32_t code) const;

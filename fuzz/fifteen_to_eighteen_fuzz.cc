@@ -33,12 +33,7 @@ constexpr size_t kMaxLine = 400;
 constexpr int kMostFindings = 8;
 
 const cnid::RegionTable& Table() {
-  static const cnid::RegionTable table = [] {
-    cnid::RegionTable t;
-    t.MarkAllUnlisted();
-    t.INITIAL();
-    return t;
-  }();
+  static const cnid::RegionTable table = cnid::RegionTable::Filled();
   return table;
 }
 

@@ -18,12 +18,7 @@ namespace {
 constexpr size_t kMaxInput = 300;
 
 const cnid::RegionTable& Table() {
-  static const cnid::RegionTable table = [] {
-    cnid::RegionTable t;
-    t.MarkAllUnlisted();
-    t.INITIAL();
-    return t;
-  }();
+  static const cnid::RegionTable table = cnid::RegionTable::Filled();
   return table;
 }
 

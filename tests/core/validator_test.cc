@@ -10,12 +10,7 @@ namespace cnid {
 namespace {
 
 const RegionTable& FilledTable() {
-  static const RegionTable table = [] {
-    RegionTable t;
-    t.MarkAllUnlisted();
-    t.INITIAL();
-    return t;
-  }();
+  static const RegionTable table = RegionTable::Filled();
   return table;
 }
 

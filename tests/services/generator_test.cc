@@ -149,11 +149,7 @@ std::vector<std::string> ExpectedReport(const RegionTable& regions, const std::s
 
 class Generator : public ::testing::Test {
  protected:
-  Generator() {
-    regions_.MarkAllUnlisted();
-    regions_.INITIAL();
-    console_.SetToday({2024, 6, 15, 6});
-  }
+  Generator() : regions_(RegionTable::Filled()) { console_.SetToday({2024, 6, 15, 6}); }
 
   /// Runs the service on `keys`; the exit status when the process ended inside
   /// it, or nothing when it returned.
@@ -428,9 +424,7 @@ TEST_F(Generator, InterruptionKeepsEveryRecordMadeAndEndsOnceTheFileIsClosed) {
 }
 
 TEST(RandomNumber, EveryNumberPassesTheValidator) {
-  RegionTable regions;
-  regions.MarkAllUnlisted();
-  regions.INITIAL();
+  const RegionTable regions = RegionTable::Filled();
   RandomSource random;
   int leap_days = 0;
   int long_month_ends = 0;

@@ -20,10 +20,7 @@ class ServiceTest : public ::testing::Test {
  protected:
   using Service = void (*)(Console&, const RegionTable&, ErrorList&);
 
-  ServiceTest() {
-    regions_.MarkAllUnlisted();
-    regions_.INITIAL();
-  }
+  ServiceTest() : regions_(RegionTable::Filled()) {}
 
   /// Runs `service` on `keys`. True when the service returned (the user left
   /// with "E"); false when it was still waiting when the keys ran out.
