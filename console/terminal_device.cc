@@ -102,6 +102,9 @@ void ApplyRawMode() {
   // Keys one by one and unechoed; Ctrl+V and Ctrl+O are keys (IEXTEN). ISIG stays:
   // Ctrl+C and Ctrl+\ still send their signals.
   raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | IEXTEN);
+  // Ctrl+C must not throw away output still on its way to the screen: what the
+  // program showed last (the progress of an interrupted generation) stays shown.
+  raw.c_lflag |= NOFLSH;
   // Ctrl+Z is a key of the line editor, not a stop.
   raw.c_cc[VSUSP] = _POSIX_VDISABLE;
   raw.c_cc[VMIN] = 1;
