@@ -45,7 +45,7 @@ check "the package holds the program and its manual only (found: $files)" \
 depended="$(sed 's/([^)]*)//g; s/|/,/g' <<<"$depends" | tr ',' '\n' | tr -d ' ')"
 if [ -x "$cnid" ]; then
   for lib in $(objdump -p "$cnid" | awk '$1 == "NEEDED" { print $2 }'); do
-    path="$(ldconfig -p | awk -v l="$lib" '$1 == l { print $NF; exit }')"
+    path="$(ldd "$cnid" | awk -v l="$lib" '$1 == l { print $3; exit }')"
     pkg="$(dpkg -S "$(realpath "$path")" 2>/dev/null | head -1 | cut -d: -f1)"
     [ -n "$pkg" ] || pkg="$(dpkg -S "$path" 2>/dev/null | head -1 | cut -d: -f1)"
     check "$lib (package ${pkg:-unknown}) is in Depends" grep -qxF -- "${pkg:-unknown}" <<<"$depended"
