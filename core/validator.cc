@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "console/upper_case.h"
+#include "core/calendar.h"
 #include "core/check_character.h"
 
 namespace cnid {
@@ -36,8 +37,6 @@ int32_t Value(std::string_view piece) {
   for (char ch : piece) value = value * 10 + W(ch);
   return value;
 }
-
-bool IsLeapYear(int32_t year) { return year % 400 == 0 || (year % 4 == 0 && year % 100 != 0); }
 
 void CheckDay(int32_t year, int32_t month, int32_t day, ErrorList& errors) {
   switch (month) {

@@ -1,15 +1,10 @@
 #include "services/random_number.h"
 
+#include "core/calendar.h"
 #include "core/check_character.h"
 #include "services/decimal_text.h"
 
 namespace cnid {
-
-namespace {
-
-bool IsLeapYear(int32_t year) { return year % 400 == 0 || (year % 4 == 0 && year % 100 != 0); }
-
-}  // namespace
 
 int DaysInMonth(int32_t year, int month) {
   switch (month) {
