@@ -6,7 +6,7 @@
 #include "console/console.h"
 #include "core/error_list.h"
 #include "core/region_table.h"
-#include "services/random_source.h"
+#include "services/generator/random_source.h"
 
 namespace cnid {
 

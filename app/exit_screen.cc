@@ -3,8 +3,8 @@
 #include <string>
 
 #include "app/version.h"
-#include "console/runtime_failure.h"
-#include "console/text_file.h"
+#include "console/system/runtime_failure.h"
+#include "console/system/text_file.h"
 #include "console/upper_case.h"
 
 namespace cnid {

@@ -2,7 +2,7 @@
 // read, converted and generated at the terminal.
 
 #include "app/driver.h"
-#include "console/terminal_console.h"
+#include "console/terminal/terminal_console.h"
 
 int main() {
   // The terminal is taken first of all, so that keys typed during start-up wait

@@ -11,9 +11,9 @@
 #include "core/check_character.h"
 #include "core/region_table.h"
 #include "services/decimal_text.h"
-#include "services/random_number.h"
-#include "services/random_source.h"
-#include "services/sids_records.h"
+#include "services/generator/random_number.h"
+#include "services/generator/random_source.h"
+#include "services/generator/sids_records.h"
 
 namespace cnid {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "benchmark/benchmark.h"
-#include "services/random_source.h"
+#include "services/generator/random_source.h"
 
 namespace cnid {
 namespace {

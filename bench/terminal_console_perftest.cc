@@ -12,11 +12,11 @@
 #include <string>
 #include <string_view>
 
-#include "console/charset.h"
-#include "console/key_decoder.h"
-#include "console/terminal_caps.h"
-#include "console/terminal_console.h"
-#include "console/terminal_device.h"
+#include "console/terminal/charset.h"
+#include "console/terminal/key_decoder.h"
+#include "console/terminal/terminal_caps.h"
+#include "console/terminal/terminal_console.h"
+#include "console/terminal/terminal_device.h"
 
 namespace {
 

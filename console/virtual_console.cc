@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "console/batch_interpreter.h"
 #include "console/line_editor.h"
-#include "console/runtime_failure.h"
+#include "console/system/batch_interpreter.h"
+#include "console/system/runtime_failure.h"
 
 namespace cnid {
 

@@ -1,7 +1,7 @@
 #include "core/error_report.h"
 
-#include "console/runtime_failure.h"
-#include "console/text_file.h"
+#include "console/system/runtime_failure.h"
+#include "console/system/text_file.h"
 
 namespace cnid {
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/charset.h"
+#include "console/terminal/charset.h"
 
 namespace {
 

@@ -19,9 +19,9 @@
 
 #include "console/console.h"
 #include "console/line_editor.h"
-#include "console/terminal_caps.h"
-#include "console/terminal_console.h"
-#include "console/terminal_device.h"
+#include "console/terminal/terminal_caps.h"
+#include "console/terminal/terminal_console.h"
+#include "console/terminal/terminal_device.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "console/runtime_failure.h"
+#include "console/system/runtime_failure.h"
 #include "console/virtual_console.h"
 #include "gtest/gtest.h"
 #include "tests/test_util.h"

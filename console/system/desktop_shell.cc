@@ -1,0 +1,284 @@
+#include "console/system/desktop_shell.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "console/system/current_directory.h"
+
+namespace cnid {
+
+namespace {
+
+constexpr std::string_view kBlanks = " \t";
+
+std::string_view Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+bool InGraphicalSession() {
+  return !Environment("DISPLAY").empty() || !Environment("WAYLAND_DISPLAY").empty();
+}
+
+bool IsExecutableFile(const std::string& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+         ::access(path.c_str(), X_OK) == 0;
+}
+
+/// Where `program` lies, searched on PATH as a shell would; a name with a "/" is
+/// taken as it is. Empty when it is not found.
+std::optional<std::string> FindProgram(const std::string& program) {
+  if (program.empty()) return std::nullopt;
+  if (program.find('/') != std::string::npos) {
+    if (IsExecutableFile(program)) return program;
+    return std::nullopt;
+  }
+  const char* path = std::getenv("PATH");
+  std::string_view directories = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
+  for (;;) {
+    const size_t colon = directories.find(':');
+    std::string candidate(directories.substr(0, colon));
+    if (candidate.empty()) candidate = ".";  // an empty entry is the current directory
+    candidate.append("/").append(program);
+    if (IsExecutableFile(candidate)) return candidate;
+    if (colon == std::string_view::npos) return std::nullopt;
+    directories.remove_prefix(colon + 1);
+  }
+}
+
+std::vector<std::string> SplitAtBlanks(std::string_view text) {
+  std::vector<std::string> words;
+  for (size_t begin = text.find_first_not_of(kBlanks); begin != std::string_view::npos;) {
+    const size_t end = std::min(text.find_first_of(kBlanks, begin), text.size());
+    words.emplace_back(text.substr(begin, end - begin));
+    begin = text.find_first_not_of(kBlanks, end);
+  }
+  return words;
+}
+
+/// The pager's command words, its program already found on PATH: $PAGER, else
+/// less, else more. Empty when there is none.
+std::vector<std::string> PagerCommand() {
+  std::vector<std::vector<std::string>> choices = {
+      SplitAtBlanks(Environment("PAGER")), {"less"}, {"more"}};
+  for (std::vector<std::string>& words : choices) {
+    if (words.empty()) continue;
+    if (std::optional<std::string> program = FindProgram(words.front())) {
+      words.front() = std::move(*program);
+      return std::move(words);
+    }
+  }
+  return {};
+}
+
+/// While a child runs in the foreground, Ctrl+C and Ctrl+\ are its keys (a pager
+/// uses them), so this process ignores them, as system() does; the saved actions
+/// return afterwards.
+class ForegroundChildSignals {
+ public:
+  ForegroundChildSignals() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGINT, &ignore, &saved_interrupt_);
+    ::sigaction(SIGQUIT, &ignore, &saved_quit_);
+  }
+  ~ForegroundChildSignals() {
+    ::sigaction(SIGINT, &saved_interrupt_, nullptr);
+    ::sigaction(SIGQUIT, &saved_quit_, nullptr);
+  }
+  ForegroundChildSignals(const ForegroundChildSignals&) = delete;
+  ForegroundChildSignals& operator=(const ForegroundChildSignals&) = delete;
+
+ private:
+  struct sigaction saved_interrupt_ {};
+  struct sigaction saved_quit_ {};
+};
+
+/// How a child starts: every signal this process may ignore or block (SIGINT while
+/// waiting, SIGXFSZ, SIGPIPE...) is back to its default action and unblocked, and
+/// optionally its standard streams lead to /dev/null.
+class SpawnSettings {
+ public:
+  explicit SpawnSettings(bool detach_streams) {
+    posix_spawn_file_actions_init(&actions_);
+    posix_spawnattr_init(&attributes_);
+    if (detach_streams) {
+      posix_spawn_file_actions_addopen(&actions_, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+      posix_spawn_file_actions_addopen(&actions_, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+      posix_spawn_file_actions_adddup2(&actions_, STDOUT_FILENO, STDERR_FILENO);
+    }
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    for (const int signal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ, SIGCHLD, SIGTSTP,
+                             SIGTTIN, SIGTTOU, SIGWINCH}) {
+      sigaddset(&defaults, signal);
+    }
+    sigset_t unblocked;
+    sigemptyset(&unblocked);
+    posix_spawnattr_setsigdefault(&attributes_, &defaults);
+    posix_spawnattr_setsigmask(&attributes_, &unblocked);
+    posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  }
+  ~SpawnSettings() {
+    posix_spawnattr_destroy(&attributes_);
+    posix_spawn_file_actions_destroy(&actions_);
+  }
+  SpawnSettings(const SpawnSettings&) = delete;
+  SpawnSettings& operator=(const SpawnSettings&) = delete;
+
+  const posix_spawn_file_actions_t* actions() const { return &actions_; }
+  const posix_spawnattr_t* attributes() const { return &attributes_; }
+
+ private:
+  posix_spawn_file_actions_t actions_;
+  posix_spawnattr_t attributes_;
+};
+
+/// Runs `words` (the first one a program's path) without a shell and waits for it.
+/// Its exit status (128 + the signal when a signal ended it), or nothing when it
+/// could not be started.
+std::optional<int> RunAndWait(const std::vector<std::string>& words, bool detach_streams) {
+  std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
+  for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
+  argv.push_back(nullptr);
+  const SpawnSettings settings(detach_streams);
+  const ForegroundChildSignals signals;
+  pid_t child = 0;
+  if (posix_spawn(&child, argv.front(), settings.actions(), settings.attributes(), argv.data(),
+                  environ) != 0) {
+    return std::nullopt;
+  }
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) return std::nullopt;
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+/// A directory of its own under $TMPDIR (else /tmp), removed with all it holds.
+class ScratchDirectory {
+ public:
+  ScratchDirectory() {
+    const std::string_view base = Environment("TMPDIR");
+    std::string pattern = std::string(base.empty() ? "/tmp" : base) + "/cnid-XXXXXX";
+    if (::mkdtemp(pattern.data()) != nullptr) path_ = std::move(pattern);
+  }
+  ~ScratchDirectory() {
+    if (path_.empty()) return;
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  ScratchDirectory(const ScratchDirectory&) = delete;
+  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+
+  /// Empty when the directory could not be made.
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+std::optional<std::string> ReadWholeFile(const std::string& name) {
+  std::ifstream file(name, std::ios::binary);
+  if (!file) return std::nullopt;
+  std::string content{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  if (file.bad()) return std::nullopt;
+  return content;
+}
+
+/// The regular file of the current directory that `target` names, letter case aside.
+std::optional<std::string> FileOfCurrentDirectory(std::string_view target) {
+  for (const std::string& name : FindIgnoringCase(target)) {
+    std::error_code error;
+    if (std::filesystem::is_regular_file(name, error)) return name;
+  }
+  return std::nullopt;
+}
+
+/// The lines of `text` without their ends, CR LF or LF.
+std::vector<std::string_view> Lines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  while (!text.empty()) {
+    const size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.push_back(line);
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+  }
+  return lines;
+}
+
+}  // namespace
+
+SystemDesktopShell::SystemDesktopShell(ToTerminal to_terminal, Say say, bool interactive)
+    : to_terminal_(std::move(to_terminal)), say_(std::move(say)), interactive_(interactive) {}
+
+void SystemDesktopShell::Open(std::string_view target) {
+  const std::optional<std::string> file = FileOfCurrentDirectory(target);
+  if (OpenGraphically(file ? *file : std::string(target))) return;
+  if (!file) {
+    say_(target);  // a web address, on its own line for the user to copy
+    return;
+  }
+  const std::optional<std::string> content = ReadWholeFile(*file);
+  if (!content) {
+    say_(*file);
+    return;
+  }
+  if (interactive_ && ShowInPager(*file, *content)) return;
+  SayLines(*content);
+}
+
+bool SystemDesktopShell::OpenGraphically(const std::string& target) {
+  if (!InGraphicalSession()) return false;
+  const std::optional<std::string> xdg_open = FindProgram("xdg-open");
+  if (!xdg_open) return false;
+  // Its messages would land in the middle of the program's screen.
+  const std::optional<int> status = RunAndWait({*xdg_open, target}, /*detach_streams=*/true);
+  return status == 0;
+}
+
+bool SystemDesktopShell::ShowInPager(const std::string& name, std::string_view content) {
+  std::vector<std::string> command = PagerCommand();
+  if (command.empty()) return false;
+  // The pager gets a copy in the terminal's character set, under the file's own name
+  // so that its prompt names it; a terminal needs no CR before LF.
+  std::string shown;
+  for (const std::string_view line : Lines(content)) {
+    shown += line;
+    shown += '\n';
+  }
+  shown = to_terminal_(shown);
+  const ScratchDirectory scratch;
+  if (scratch.path().empty()) return false;
+  const std::string copy = scratch.path() + "/" + name;
+  {
+    std::ofstream out(copy, std::ios::binary);
+    if (!(out << shown) || !out.flush()) return false;
+  }
+  command.push_back(copy);
+  return RunAndWait(command, /*detach_streams=*/false).has_value();
+}
+
+void SystemDesktopShell::SayLines(std::string_view content) {
+  for (const std::string_view line : Lines(content)) say_(line);
+}
+
+}  // namespace cnid

@@ -1,0 +1,321 @@
+#include "console/terminal/terminal_device.h"
+
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+namespace cnid {
+
+namespace {
+
+/// Calls `call` again for as long as a signal interrupts it. The one place
+/// where EINTR is handled.
+template <typename Call>
+auto RetryOnInterrupt(Call call) {
+  decltype(call()) result;
+  do {
+    result = call();
+  } while (result == -1 && errno == EINTR);
+  return result;
+}
+
+// The signals after which the terminal is given back before the process ends.
+// SIGABRT: an exception that nobody catches ends the program through abort().
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGABRT};
+constexpr size_t kEndingSignalCount = sizeof kEndingSignals / sizeof kEndingSignals[0];
+// previous_ slots: the ending signals, then SIGXFSZ.
+constexpr size_t kXfszSlot = kEndingSignalCount;
+constexpr size_t kWinchSlot = kEndingSignalCount + 1;
+static_assert(kWinchSlot < RawModeGuard::kSavedActions);
+
+// The program's one global: what a signal handler needs to give the terminal
+// back. Written by the armed RawModeGuard with the signals blocked, read by the
+// handlers and the atexit backstop.
+struct RestoreRecord {
+  volatile sig_atomic_t armed = 0;    // a guard owns the record
+  volatile sig_atomic_t pending = 0;  // modes or attributes changed and not yet restored
+  volatile sig_atomic_t resized = 0;  // SIGWINCH came
+  volatile sig_atomic_t holding = 0;  // SIGINT, SIGTERM and SIGHUP are held, not acted on
+  volatile sig_atomic_t held = 0;     // the first of them that came while holding, or 0
+  int input_fd = -1;                  // the terminal whose modes were changed, or -1
+  int output_fd = -1;                 // the terminal that gets the restore sequence, or -1
+  struct termios saved = {};
+  char sequence[128] = {};
+  size_t sequence_length = 0;
+};
+RestoreRecord g_restore;
+
+/// Async-signal-safe: only tcsetattr and write.
+void RestoreNow() {
+  if (!g_restore.pending) return;
+  g_restore.pending = 0;
+  if (g_restore.input_fd >= 0) tcsetattr(g_restore.input_fd, TCSANOW, &g_restore.saved);
+  size_t done = 0;
+  while (g_restore.output_fd >= 0 && done < g_restore.sequence_length) {
+    const ssize_t n =
+        write(g_restore.output_fd, g_restore.sequence + done, g_restore.sequence_length - done);
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+    } else if (n < 0 && errno != EINTR) {
+      break;
+    }
+  }
+}
+
+/// The signals that a person or a system sends to stop a program, which may wait
+/// until the work in hand has put its results in order (RawModeGuard::HoldEndingSignals).
+constexpr bool IsHoldable(int signal_number) {
+  return signal_number == SIGINT || signal_number == SIGTERM || signal_number == SIGHUP;
+}
+
+extern "C" void OnEndingSignal(int signal_number) {
+  if (g_restore.holding && IsHoldable(signal_number)) {
+    // Only noted: AllowEndingSignals raises it again once the file is closed.
+    if (!g_restore.held) g_restore.held = signal_number;
+    return;
+  }
+  const int saved_errno = errno;
+  RestoreNow();
+  struct sigaction action = {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal_number, &action, nullptr);
+  // Blocked while this handler runs; delivered with its default action on return.
+  raise(signal_number);
+  errno = saved_errno;
+}
+
+extern "C" void OnResize(int) { g_restore.resized = 1; }
+
+extern "C" void RestoreAtExit() { RestoreNow(); }
+
+void ApplyRawMode() {
+  struct termios raw = g_restore.saved;
+  // CR arrives as CR (Enter is 13); Ctrl+S and Ctrl+Q are keys, not flow control.
+  raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | ISTRIP);
+  // Keys one by one and unechoed; Ctrl+V and Ctrl+O are keys (IEXTEN). ISIG stays:
+  // Ctrl+C and Ctrl+\ still send their signals.
+  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | IEXTEN);
+  // Ctrl+C must not throw away output still on its way to the screen: what the
+  // program showed last (the progress of an interrupted generation) stays shown.
+  raw.c_lflag |= NOFLSH;
+  // Ctrl+Z is a key of the line editor, not a stop.
+  raw.c_cc[VSUSP] = _POSIX_VDISABLE;
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  // TCSANOW, not TCSAFLUSH: keys typed before now stay queued.
+  tcsetattr(g_restore.input_fd, TCSANOW, &raw);
+}
+
+/// Blocks every signal for the life of the object: the record is never seen half-written.
+class SignalBlock {
+ public:
+  SignalBlock() {
+    sigset_t all;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, &previous_);
+  }
+  ~SignalBlock() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+  SignalBlock(const SignalBlock&) = delete;
+  SignalBlock& operator=(const SignalBlock&) = delete;
+
+ private:
+  sigset_t previous_;
+};
+
+void Install(int signal_number, void (*handler)(int), int flags, struct sigaction* previous) {
+  struct sigaction action = {};
+  action.sa_handler = handler;
+  action.sa_flags = flags;
+  sigfillset(&action.sa_mask);
+  sigaction(signal_number, &action, previous);
+}
+
+}  // namespace
+
+RawModeGuard::RawModeGuard(int input_fd, int output_fd) {
+  SignalBlock block;
+  if (g_restore.armed) return;  // another guard holds the terminal
+  armed_ = true;
+  g_restore.armed = 1;
+  g_restore.input_fd = -1;
+  if (input_fd >= 0 && isatty(input_fd) && tcgetattr(input_fd, &g_restore.saved) == 0) {
+    g_restore.input_fd = input_fd;
+    ApplyRawMode();
+  }
+  g_restore.output_fd = output_fd;
+  g_restore.sequence_length = 0;
+  g_restore.pending = 1;
+  g_restore.resized = 0;
+
+  static bool at_exit_registered = false;
+  if (!at_exit_registered) at_exit_registered = std::atexit(RestoreAtExit) == 0;
+
+  for (size_t i = 0; i < kEndingSignalCount; ++i) {
+    Install(kEndingSignals[i], OnEndingSignal, 0, &previous_[i]);
+    // A signal that the process inherited as ignored (nohup, a background job) stays ignored.
+    if (previous_[i].sa_handler == SIG_IGN) sigaction(kEndingSignals[i], &previous_[i], nullptr);
+  }
+  // A file size limit must make the write fail, not kill the process.
+  Install(SIGXFSZ, SIG_IGN, 0, &previous_[kXfszSlot]);
+  Install(SIGWINCH, OnResize, SA_RESTART, &previous_[kWinchSlot]);
+}
+
+RawModeGuard::~RawModeGuard() { Release(); }
+
+RawModeGuard::RawModeGuard(RawModeGuard&& other) noexcept
+    : armed_(std::exchange(other.armed_, false)) {
+  std::memcpy(previous_, other.previous_, sizeof previous_);
+}
+
+RawModeGuard& RawModeGuard::operator=(RawModeGuard&& other) noexcept {
+  if (this != &other) {
+    Release();
+    armed_ = std::exchange(other.armed_, false);
+    std::memcpy(previous_, other.previous_, sizeof previous_);
+  }
+  return *this;
+}
+
+void RawModeGuard::Release() noexcept {
+  if (!armed_) return;
+  Restore();
+  SignalBlock block;
+  for (size_t i = 0; i < kEndingSignalCount; ++i) {
+    sigaction(kEndingSignals[i], &previous_[i], nullptr);
+  }
+  sigaction(SIGXFSZ, &previous_[kXfszSlot], nullptr);
+  sigaction(SIGWINCH, &previous_[kWinchSlot], nullptr);
+  g_restore.holding = 0;
+  g_restore.held = 0;
+  g_restore.armed = 0;
+  armed_ = false;
+}
+
+// The guard's state is the terminal's and the process's, not the object's.
+// NOLINTNEXTLINE(readability-make-member-function-const)
+void RawModeGuard::SetRestoreSequence(std::string_view bytes) {
+  if (!armed_ || bytes.size() > sizeof g_restore.sequence - 1) return;
+  SignalBlock block;
+  std::memcpy(g_restore.sequence, bytes.data(), bytes.size());
+  g_restore.sequence_length = bytes.size();
+}
+
+// The guard's state is the terminal's and the process's, not the object's.
+// NOLINTNEXTLINE(readability-make-member-function-const)
+void RawModeGuard::Restore() {
+  if (!armed_) return;
+  SignalBlock block;
+  RestoreNow();
+}
+
+// The guard's state is the terminal's and the process's, not the object's.
+// NOLINTNEXTLINE(readability-make-member-function-const)
+void RawModeGuard::Reenter() {
+  if (!armed_) return;
+  SignalBlock block;
+  if (g_restore.pending) return;
+  if (g_restore.input_fd >= 0) ApplyRawMode();
+  g_restore.pending = 1;
+}
+
+bool RawModeGuard::TakeResize() {
+  if (!g_restore.resized) return false;
+  g_restore.resized = 0;
+  return true;
+}
+
+void RawModeGuard::HoldEndingSignals() {
+  if (armed_) g_restore.holding = 1;
+}
+
+bool RawModeGuard::EndingSignalHeld() { return g_restore.held != 0; }
+
+void RawModeGuard::AllowEndingSignals() {
+  if (!armed_) return;
+  // From here on a signal ends the process at once; one that came before is
+  // raised again, so the process ends by it as if it had come now.
+  g_restore.holding = 0;
+  const int held = g_restore.held;
+  if (held == 0) return;
+  g_restore.held = 0;
+  raise(held);
+}
+
+PosixTerminalDevice::PosixTerminalDevice(int input_fd, int output_fd)
+    : input_fd_(input_fd),
+      output_fd_(output_fd),
+      input_is_terminal_(isatty(input_fd) == 1),
+      output_is_terminal_(isatty(output_fd) == 1),
+      guard_(input_fd, output_is_terminal_ ? output_fd : -1) {
+  ReadSize();
+}
+
+TerminalDevice::ReadResult PosixTerminalDevice::Read(uint8_t* byte, int timeout_ms) {
+  if (next_ < buffered_) {
+    *byte = buffer_[next_++];
+    return ReadResult::kByte;
+  }
+  if (ended_) return ReadResult::kEnd;
+  for (;;) {
+    if (timeout_ms >= 0) {
+      struct pollfd wanted = {input_fd_, POLLIN, 0};
+      if (RetryOnInterrupt([&] { return poll(&wanted, 1, timeout_ms); }) == 0) {
+        return ReadResult::kTimeout;
+      }
+    }
+    const ssize_t n = RetryOnInterrupt([&] { return read(input_fd_, buffer_, sizeof buffer_); });
+    if (n > 0) {
+      buffered_ = static_cast<size_t>(n);
+      next_ = 1;
+      *byte = buffer_[0];
+      return ReadResult::kByte;
+    }
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      // Standard input was left non-blocking by whoever started us: wait for it.
+      struct pollfd wanted = {input_fd_, POLLIN, 0};
+      RetryOnInterrupt([&] { return poll(&wanted, 1, -1); });
+      continue;
+    }
+    ended_ = true;  // end of file, or a terminal that hung up
+    return ReadResult::kEnd;
+  }
+}
+
+void PosixTerminalDevice::Write(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n =
+        RetryOnInterrupt([&] { return write(output_fd_, bytes.data(), bytes.size()); });
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<size_t>(n));
+    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      struct pollfd wanted = {output_fd_, POLLOUT, 0};
+      RetryOnInterrupt([&] { return poll(&wanted, 1, -1); });
+    } else {
+      return;
+    }
+  }
+}
+
+ScreenSize PosixTerminalDevice::Size() {
+  if (RawModeGuard::TakeResize()) ReadSize();
+  return size_;
+}
+
+void PosixTerminalDevice::ReadSize() {
+  struct winsize window = {};
+  const int fd = output_is_terminal_ ? output_fd_ : input_fd_;
+  if (ioctl(fd, TIOCGWINSZ, &window) == 0 && window.ws_col > 0 && window.ws_row > 0) {
+    size_ = {window.ws_col, window.ws_row};
+  } else {
+    size_ = ScreenSize{};
+  }
+}
+
+}  // namespace cnid

@@ -1,0 +1,38 @@
+#ifndef CNID_SERVICES_RANDOM_NUMBER_H_
+#define CNID_SERVICES_RANDOM_NUMBER_H_
+
+#include <cstdint>
+#include <string_view>
+
+#include "core/region_table.h"
+#include "services/generator/random_source.h"
+
+namespace cnid {
+
+/// Region draws lie from RegionTable::kFirstCode up to, not including, kLastCode.
+inline constexpr uint32_t kRegionDrawBound = RegionTable::kLastCode - RegionTable::kFirstCode;
+
+/// A random valid 18-character identity number, with the name of its region.
+struct RandomNumber {
+  /// The number; longer than 18 characters only for a birth year that does not
+  /// have four digits, which no real clock gives.
+  std::string_view text() const { return {chars, length}; }
+
+  /// The region name, GBK, as the region table holds it.
+  std::string_view region;
+  char chars[32];  // room for any 32-bit year
+  uint8_t length = 0;
+};
+
+/// Draws one number: region codes until one is listed, then the birth year
+/// (`current_year` - 100 + a draw below 100), the month, the day in that month
+/// and year, and the sequence code 001 to 999, in that order, one draw each;
+/// then appends the check character.
+RandomNumber DrawNumber(RandomSource& random, const RegionTable& regions, int32_t current_year);
+
+/// Days of `month` (1..12) in `year`: 28 or 29 for February by the leap year rule.
+int DaysInMonth(int32_t year, int month);
+
+}  // namespace cnid
+
+#endif  // CNID_SERVICES_RANDOM_NUMBER_H_

@@ -1,0 +1,246 @@
+#include "console/system/text_file.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "console/system/runtime_failure.h"
+#include "tests/test_util.h"
+
+namespace cnid {
+namespace {
+
+using testing::FakeConsole;
+using testing::FileExists;
+using testing::ReadFile;
+using testing::ScratchDir;
+using testing::WriteFile;
+
+constexpr FailSite kSite{0x00330100};
+
+/// Creates `name` through a TextFile and returns the failure status that ended the
+/// "process", or nothing when the file was created.
+std::optional<int> CreateStatus(FakeConsole& console, const char* name) {
+  try {
+    TextFile file(console, name, kSite);
+    file.Close();
+  } catch (const ProcessEnd& end) {
+    return end.status;
+  }
+  return std::nullopt;
+}
+
+/// An open file description of its own holding an exclusive lock, as another
+/// program would.
+class LockHolder {
+ public:
+  explicit LockHolder(const char* name) : fd_(::open(name, O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {}
+  ~LockHolder() { ::close(fd_); }
+  LockHolder(const LockHolder&) = delete;
+  LockHolder& operator=(const LockHolder&) = delete;
+  bool TryLock() const { return ::flock(fd_, LOCK_EX | LOCK_NB) == 0; }
+
+ private:
+  int fd_;
+};
+
+TEST(TextFile, WritesBytesUnchangedWithCrLfLineEnds) {
+  ScratchDir dir;
+  FakeConsole console;
+  TextFile file(console, "SIDS.Txt", kSite);
+  file.Write("Error\t");
+  file.WriteInt(1);
+  file.Write(":\t\t输入数据错误1：前六位不全是数字。");
+  file.EndLine();
+  file.WriteInt(-2147483647 - 1);
+  file.WriteInt(0);
+  file.WriteInt(2147483647);
+  file.EndLine();
+  file.Close();
+  EXPECT_EQ(ReadFile("SIDS.Txt"),
+            "Error\t1:\t\t输入数据错误1：前六位不全是数字。\r\n-214748364802147483647\r\n");
+  EXPECT_FALSE(console.failure_number);
+}
+
+TEST(TextFile, KeepsTheOrderAcrossBufferedAndDirectWrites) {
+  ScratchDir dir;
+  FakeConsole console;
+  std::string expected;
+  {
+    TextFile file(console, "SIDS.Txt", kSite);
+    // Around the 64 KiB buffer: pieces that fit, that overflow it, and that bypass it.
+    const size_t sizes[] = {1, 65535, 1, 65536, 3, 200000, 7, 65534, 70000, 2};
+    char fill = 'a';
+    for (const size_t size : sizes) {
+      const std::string piece(size, fill++);
+      file.Write(piece);
+      expected += piece;
+    }
+    file.Close();
+  }
+  EXPECT_EQ(ReadFile("SIDS.Txt"), expected);
+}
+
+TEST(TextFile, ReplacesALongerFileCompletely) {
+  ScratchDir dir;
+  WriteFile("Error.Txt", std::string(5000, 'x'));
+  FakeConsole console;
+  TextFile file(console, "Error.Txt", kSite);
+  file.Write("1");
+  file.EndLine();
+  file.Close();
+  EXPECT_EQ(ReadFile("Error.Txt"), "1\r\n");
+}
+
+TEST(TextFile, UnwindingWritesOutWhatIsPendingAndUnlocks) {
+  ScratchDir dir;
+  FakeConsole console;
+  try {
+    TextFile file(console, "SIDS.Txt", kSite);
+    file.Write("written so far");
+    file.EndLine();
+    throw ProcessEnd{kEndOfInputStatus};
+  } catch (const ProcessEnd&) {
+  }
+  EXPECT_EQ(ReadFile("SIDS.Txt"), "written so far\r\n");
+  LockHolder other("SIDS.Txt");
+  EXPECT_TRUE(other.TryLock());
+}
+
+TEST(TextFile, MovingHandsOverTheOpenFile) {
+  ScratchDir dir;
+  FakeConsole console;
+  TextFile first(console, "SIDS.Txt", kSite);
+  first.Write("1");
+  {
+    TextFile second(std::move(first));
+    second.Write("2");
+    second.Close();
+  }
+  EXPECT_EQ(ReadFile("SIDS.Txt"), "12");
+  // The moved-from object is empty: it holds no file to write to.
+  EXPECT_THROW(first.Write("3"), ProcessEnd);  // NOLINT(bugprone-use-after-move)
+  EXPECT_EQ(console.failure_number, failure::kFileNotOpen);
+  EXPECT_EQ(ReadFile("SIDS.Txt"), "12");
+}
+
+TEST(TextFile, AClosedFileTakesNoMoreWrites) {
+  ScratchDir dir;
+  FakeConsole console;
+  TextFile file(console, "SIDS.Txt", kSite);
+  file.Close();
+  file.Close();  // a second close does nothing
+  EXPECT_FALSE(console.failure_number);
+  EXPECT_THROW(file.EndLine(), ProcessEnd);
+  EXPECT_EQ(console.failure_number, failure::kFileNotOpen);
+  EXPECT_EQ(console.failure_site, kSite.code + 1);
+}
+
+TEST(TextFile, IsHeldExclusivelyUntilClosed) {
+  ScratchDir dir;
+  FakeConsole console;
+  TextFile file(console, "SIDS.Txt", kSite);
+  LockHolder other("SIDS.Txt");
+  EXPECT_FALSE(other.TryLock());
+  file.Close();
+  EXPECT_TRUE(other.TryLock());
+}
+
+TEST(TextFile, AFileLockedByAnotherProgramFailsWith5AndStaysWhole) {
+  ScratchDir dir;
+  WriteFile("SIDS.Txt", "another program's data");
+  LockHolder other("SIDS.Txt");
+  ASSERT_TRUE(other.TryLock());
+  FakeConsole console;
+  EXPECT_EQ(CreateStatus(console, "SIDS.Txt"), failure::kAccessDenied);
+  EXPECT_EQ(console.failure_site, kSite.code);
+  EXPECT_EQ(ReadFile("SIDS.Txt"), "another program's data");
+}
+
+TEST(TextFile, AFolderOfThatNameFailsWith5) {
+  ScratchDir dir;
+  std::filesystem::create_directory("Error.Txt");
+  FakeConsole console;
+  EXPECT_EQ(CreateStatus(console, "Error.Txt"), failure::kAccessDenied);
+}
+
+TEST(TextFile, AnUnwritableFolderFailsWith5) {
+  if (::geteuid() == 0) {
+    GTEST_SKIP() << "root writes into any folder whatever its mode bits; the end-to-end "
+                    "tests run this case as an unprivileged user";
+  }
+  ScratchDir dir;
+  ASSERT_EQ(::chmod(".", 0500), 0);
+  FakeConsole console;
+  EXPECT_EQ(CreateStatus(console, "SIDS.Txt"), failure::kAccessDenied);
+  ::chmod(".", 0700);
+}
+
+TEST(TextFile, AMissingFolderFailsWith3) {
+  ScratchDir dir;
+  std::filesystem::create_directory("gone");
+  ASSERT_EQ(::chdir("gone"), 0);
+  std::filesystem::remove(dir.path() / "gone");
+  FakeConsole console;
+  EXPECT_EQ(CreateStatus(console, "SIDS.Txt"), failure::kPathNotFound);
+}
+
+// "SIDS.Txt" leading to /dev/full: every write finds the disk full.
+class FullDiskTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!FileExists("/dev/full")) GTEST_SKIP() << "no /dev/full on this system";
+    std::filesystem::create_symlink("/dev/full", "SIDS.Txt");
+  }
+  ScratchDir dir_;
+  FakeConsole console_;
+};
+
+TEST_F(FullDiskTest, AWriteOutAtClosingFailsWith101NamingTheClose) {
+  TextFile file(console_, "SIDS.Txt", kSite);
+  file.Write("short");
+  EXPECT_THROW(file.Close(), ProcessEnd);
+  EXPECT_EQ(console_.failure_number, failure::kWriteFailed);
+  EXPECT_EQ(console_.failure_site, kSite.code + 2);
+}
+
+TEST_F(FullDiskTest, ALargeWriteFailsWith101NamingTheWrite) {
+  TextFile file(console_, "SIDS.Txt", kSite);
+  EXPECT_THROW(file.Write(std::string(100000, 'x')), ProcessEnd);
+  EXPECT_EQ(console_.failure_number, failure::kWriteFailed);
+  EXPECT_EQ(console_.failure_site, kSite.code + 1);
+}
+
+/// Writes far beyond a file size limit of 1000 bytes, with SIGXFSZ ignored as the
+/// program does; exits with the failure number when exactly the first 1000 bytes
+/// got out (the first write stops short at the limit, the next one fails).
+[[noreturn]] void WriteBeyondTheFileSizeLimit() {
+  const rlimit limit{1000, 1000};
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+  ::signal(SIGXFSZ, SIG_IGN);
+  FakeConsole console;
+  try {
+    TextFile file(console, "SIDS.Txt", kSite);
+    file.Write(std::string(300000, 'x'));
+    file.Close();
+  } catch (const ProcessEnd& end) {
+    std::_Exit(ReadFile("SIDS.Txt").size() == 1000 ? end.status : 1);
+  }
+  std::_Exit(0);
+}
+
+TEST(TextFileDeathTest, TheFileSizeLimitFailsWith101) {
+  ScratchDir dir;
+  // In a child of its own: the limit must not reach the other tests.
+  EXPECT_EXIT(WriteBeyondTheFileSizeLimit(), ::testing::ExitedWithCode(failure::kWriteFailed), "");
+}
+
+}  // namespace
+}  // namespace cnid
