@@ -3,20 +3,21 @@
 #include <string>
 
 #include "app/version.h"
-#include "console/system/runtime_failure.h"
+#include "base/ascii.h"
 #include "console/system/text_file.h"
-#include "console/upper_case.h"
 
 namespace cnid {
 
 namespace {
 
 constexpr std::string_view kBatchName = "Open.bat";
+// Where the exit screen can stop the program (console/console.h, FailSite).
+constexpr FailSite kOpenBatCreate{0x00130100};
 
 // The batch removes only itself: a recursive delete would also take every file
 // named open.bat in the user's subfolders, which this program never wrote.
 void WriteOpenBat(Console& console, std::string_view update_page) {
-  TextFile bat(console, kBatchName, fail_site::kOpenBatCreate);
+  TextFile bat(console, kBatchName, kOpenBatCreate);
   bat.Write("@echo off");
   bat.EndLine();
   bat.Write("explorer \"");

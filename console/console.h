@@ -27,7 +27,9 @@ inline constexpr int kEndOfInputStatus = 130;
 
 /// Names the step that failed in a run-time failure line: eight hexadecimal digits
 /// that stay the same from build to build. Each module defines the codes of its own
-/// call sites (see console/runtime_failure.h for the numbering).
+/// call sites next to its code: the high half names the screen or file (0x0013 the
+/// exit screen, 0x0023 the error report, 0x0033 the generator), the low half the
+/// step; TextFile adds 1 for a write and 2 for the close to the code of its creation.
 struct FailSite {
   uint32_t code;
 };
@@ -37,7 +39,7 @@ struct FailSite {
 /// Texts are GBK bytes; columns and rows count from 1 at the top left, one column
 /// per byte, so a Chinese character takes two. Every write is shown at once.
 ///
-/// Two implementations: the real terminal (console/terminal_console.h) and the
+/// Two implementations: the real terminal (console/terminal/terminal_console.h) and the
 /// virtual screen that tests read cell by cell (console/virtual_console.h).
 class Console {
  public:

@@ -1,6 +1,5 @@
 #include "core/error_report.h"
 
-#include "console/system/runtime_failure.h"
 #include "console/system/text_file.h"
 
 namespace cnid {

@@ -6,6 +6,12 @@
 
 namespace cnid {
 
+/// Where the error report can stop the program (console/console.h, FailSite).
+namespace fail_site {
+inline constexpr FailSite kErrorTxtCreate{0x00230100};  // "Error.Txt"
+inline constexpr FailSite kErrorBatCreate{0x00230200};  // "open.bat"
+}  // namespace fail_site
+
 /// The error report: writes every finding of `errors` into "Error.Txt" in the
 /// current directory (line k: "Error", tab, k, full-width colon, two tabs, the
 /// message, CR LF), then writes "open.bat", which has the desktop open the report

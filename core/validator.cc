@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "console/upper_case.h"
+#include "base/ascii.h"
 #include "core/calendar.h"
 #include "core/check_character.h"
 

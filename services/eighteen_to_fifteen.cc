@@ -2,6 +2,7 @@
 
 #include "core/error_report.h"
 #include "core/validator.h"
+#include "services/holder_report.h"
 #include "services/number_prompt.h"
 
 namespace cnid {

@@ -5,6 +5,7 @@
 #include "core/check_character.h"
 #include "core/error_report.h"
 #include "core/validator.h"
+#include "services/holder_report.h"
 #include "services/number_prompt.h"
 
 namespace cnid {

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "console/console.h"
+
 namespace cnid {
 
 /// What a valid number says about its holder, in four lines: region, birthday,
@@ -67,6 +69,11 @@ void EmitHolderReport(Sink& out, std::string_view where, std::string_view when,
   out.Write(female ? holder_text::kSameDayHer : holder_text::kSameDayHim);
   out.EndLine();
 }
+
+/// After a conversion: offers the holder report of `number`. "^" goes straight on
+/// to the next cycle; any other key shows the report and waits for one more key.
+void OfferHolderReport(Console& console, std::string_view where, std::string_view when,
+                       std::string_view number);
 
 }  // namespace cnid
 

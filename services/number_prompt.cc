@@ -1,7 +1,6 @@
 #include "services/number_prompt.h"
 
-#include "console/upper_case.h"
-#include "services/holder_report.h"
+#include "base/ascii.h"
 
 namespace cnid {
 
@@ -18,15 +17,6 @@ std::optional<std::string> PromptForNumber(Console& console, ErrorList& errors,
   // Only the bare letter leaves: " E", "EE" and an empty line are numbers to check.
   if (UpperCase(line) == "E") return std::nullopt;
   return line;
-}
-
-void OfferHolderReport(Console& console, std::string_view where, std::string_view when,
-                       std::string_view number) {
-  console.Write("按[^]键直接返回，或按任意键查看更多");
-  console.EndLine();
-  if (console.ReadKey() == '^') return;
-  EmitHolderReport(console, where, when, number);
-  console.ReadKey();
 }
 
 }  // namespace cnid

@@ -19,11 +19,6 @@ extern const std::string_view kEighteenDigitPrompt;
 std::optional<std::string> PromptForNumber(Console& console, ErrorList& errors,
                                            std::string_view prompt);
 
-/// After a conversion: offers the holder report of `number`. "^" goes straight on
-/// to the next cycle; any other key shows the report and waits for one more key.
-void OfferHolderReport(Console& console, std::string_view where, std::string_view when,
-                       std::string_view number);
-
 }  // namespace cnid
 
 #endif  // CNID_SERVICES_NUMBER_PROMPT_H_

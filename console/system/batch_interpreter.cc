@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "console/system/current_directory.h"
-#include "console/upper_case.h"
+#include "base/ascii.h"
 
 namespace cnid {
 

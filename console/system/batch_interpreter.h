@@ -1,5 +1,5 @@
-#ifndef CNID_CONSOLE_BATCH_INTERPRETER_H_
-#define CNID_CONSOLE_BATCH_INTERPRETER_H_
+#ifndef CNID_CONSOLE_SYSTEM_BATCH_INTERPRETER_H_
+#define CNID_CONSOLE_SYSTEM_BATCH_INTERPRETER_H_
 
 #include <functional>
 #include <string_view>
@@ -51,4 +51,4 @@ class BatchInterpreter {
 
 }  // namespace cnid
 
-#endif  // CNID_CONSOLE_BATCH_INTERPRETER_H_
+#endif  // CNID_CONSOLE_SYSTEM_BATCH_INTERPRETER_H_

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "console/upper_case.h"
+#include "base/ascii.h"
 
 namespace cnid {
 

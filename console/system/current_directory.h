@@ -1,5 +1,5 @@
-#ifndef CNID_CONSOLE_CURRENT_DIRECTORY_H_
-#define CNID_CONSOLE_CURRENT_DIRECTORY_H_
+#ifndef CNID_CONSOLE_SYSTEM_CURRENT_DIRECTORY_H_
+#define CNID_CONSOLE_SYSTEM_CURRENT_DIRECTORY_H_
 
 #include <string>
 #include <string_view>
@@ -20,4 +20,4 @@ std::vector<std::string> FindIgnoringCase(std::string_view name);
 
 }  // namespace cnid
 
-#endif  // CNID_CONSOLE_CURRENT_DIRECTORY_H_
+#endif  // CNID_CONSOLE_SYSTEM_CURRENT_DIRECTORY_H_

@@ -1,5 +1,5 @@
-#ifndef CNID_CONSOLE_DESKTOP_SHELL_H_
-#define CNID_CONSOLE_DESKTOP_SHELL_H_
+#ifndef CNID_CONSOLE_SYSTEM_DESKTOP_SHELL_H_
+#define CNID_CONSOLE_SYSTEM_DESKTOP_SHELL_H_
 
 #include <functional>
 #include <string>
@@ -51,4 +51,4 @@ class SystemDesktopShell : public DesktopShell {
 
 }  // namespace cnid
 
-#endif  // CNID_CONSOLE_DESKTOP_SHELL_H_
+#endif  // CNID_CONSOLE_SYSTEM_DESKTOP_SHELL_H_

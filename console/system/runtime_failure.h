@@ -1,5 +1,5 @@
-#ifndef CNID_CONSOLE_RUNTIME_FAILURE_H_
-#define CNID_CONSOLE_RUNTIME_FAILURE_H_
+#ifndef CNID_CONSOLE_SYSTEM_RUNTIME_FAILURE_H_
+#define CNID_CONSOLE_SYSTEM_RUNTIME_FAILURE_H_
 
 #include <string>
 
@@ -19,15 +19,9 @@ inline constexpr int kWriteProtected = 150;  // read-only file system: system er
 inline constexpr int kDeviceFailure = 162;   // the device failed (EIO): system error 31 + 131
 }  // namespace failure
 
-/// Every call site that can stop the program, one stable code each. The high half
-/// names the screen or file, the low half the step; TextFile adds 1 for a write
-/// and 2 for the close to the code of its creation.
 namespace fail_site {
-inline constexpr FailSite kProgramBody{0x00000000};     // the outermost call level
-inline constexpr FailSite kOpenBatCreate{0x00130100};   // exit screen, "Open.bat"
-inline constexpr FailSite kErrorTxtCreate{0x00230100};  // error report, "Error.Txt"
-inline constexpr FailSite kErrorBatCreate{0x00230200};  // error report, "open.bat"
-inline constexpr FailSite kSidsCreate{0x00330100};      // generator, "SIDS.Txt"
+/// The outermost call level, the last line of every stop.
+inline constexpr FailSite kProgramBody{0x00000000};
 }  // namespace fail_site
 
 /// The number for a file that could not be created, from the system's errno.
@@ -42,4 +36,4 @@ std::string FormatRuntimeFailure(int number, FailSite site);
 
 }  // namespace cnid
 
-#endif  // CNID_CONSOLE_RUNTIME_FAILURE_H_
+#endif  // CNID_CONSOLE_SYSTEM_RUNTIME_FAILURE_H_

@@ -1,5 +1,5 @@
-#ifndef CNID_CONSOLE_TEXT_FILE_H_
-#define CNID_CONSOLE_TEXT_FILE_H_
+#ifndef CNID_CONSOLE_SYSTEM_TEXT_FILE_H_
+#define CNID_CONSOLE_SYSTEM_TEXT_FILE_H_
 
 #include <cstdint>
 #include <string>
@@ -57,4 +57,4 @@ class TextFile {
 
 }  // namespace cnid
 
-#endif  // CNID_CONSOLE_TEXT_FILE_H_
+#endif  // CNID_CONSOLE_SYSTEM_TEXT_FILE_H_

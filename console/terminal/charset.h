@@ -1,5 +1,5 @@
-#ifndef CNID_CONSOLE_CHARSET_H_
-#define CNID_CONSOLE_CHARSET_H_
+#ifndef CNID_CONSOLE_TERMINAL_CHARSET_H_
+#define CNID_CONSOLE_TERMINAL_CHARSET_H_
 
 // Character set conversion at the terminal boundary.
 //
@@ -128,4 +128,4 @@ class CharsetConverter {
 
 }  // namespace cnid
 
-#endif  // CNID_CONSOLE_CHARSET_H_
+#endif  // CNID_CONSOLE_TERMINAL_CHARSET_H_

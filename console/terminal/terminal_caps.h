@@ -1,5 +1,5 @@
-#ifndef CNID_CONSOLE_TERMINAL_CAPS_H_
-#define CNID_CONSOLE_TERMINAL_CAPS_H_
+#ifndef CNID_CONSOLE_TERMINAL_TERMINAL_CAPS_H_
+#define CNID_CONSOLE_TERMINAL_TERMINAL_CAPS_H_
 
 #include <memory>
 #include <string>
@@ -10,7 +10,7 @@ namespace cnid {
 
 /// What the terminal sends and understands, read once at start-up from its
 /// terminfo entry (the TERM environment variable names it), with the xterm
-/// sequences of console/escape_sequences.h where the entry says nothing.
+/// sequences of console/terminal/escape_sequences.h where the entry says nothing.
 struct TerminalCaps {
   std::string bold_on;         // bold: high intensity
   std::string attributes_off;  // sgr0
@@ -41,4 +41,4 @@ struct TerminalCaps {
 
 }  // namespace cnid
 
-#endif  // CNID_CONSOLE_TERMINAL_CAPS_H_
+#endif  // CNID_CONSOLE_TERMINAL_TERMINAL_CAPS_H_

@@ -1,5 +1,5 @@
-#ifndef CNID_CONSOLE_TERMINAL_CONSOLE_H_
-#define CNID_CONSOLE_TERMINAL_CONSOLE_H_
+#ifndef CNID_CONSOLE_TERMINAL_TERMINAL_CONSOLE_H_
+#define CNID_CONSOLE_TERMINAL_TERMINAL_CONSOLE_H_
 
 // The console on a real terminal, or on the pipes and files that stand in for
 // one.
@@ -18,17 +18,17 @@
 //
 // Keys. When standard input is a terminal it is in raw mode from the moment the
 // console exists, and key sequences are decoded into the IBM PC keys of the
-// original console (console/key_decoder.h). When it is a pipe or a file, keys
+// original console (console/terminal/key_decoder.h). When it is a pipe or a file, keys
 // and lines are its bytes, read one by one so that a script can drive the
 // program (`printf ' 0x' | cnid`): "\r", "\n" or the pair "\r\n" is one Enter
 // (13) and ends a line; there are no special keys. Either way typed text is
-// converted from the terminal's character set to GBK (console/charset.h). The
+// converted from the terminal's character set to GBK (console/terminal/charset.h). The
 // end of input ends the process as an interruption would: ProcessEnd with
 // kEndOfInputStatus (130); a last line without its line end is still read.
 //
 // Restoring. The terminal's modes and attributes are given back by the
 // destructor, before the message of a run-time failure stop, around a batch
-// file, at exit and on the ending signals (console/terminal_device.h). The
+// file, at exit and on the ending signals (console/terminal/terminal_device.h). The
 // interruptions that DeferInterruptions holds are SIGINT, SIGTERM and SIGHUP,
 // held and raised again by the device whether or not it is a terminal.
 
@@ -143,4 +143,4 @@ class TerminalConsole : public Console {
 
 }  // namespace cnid
 
-#endif  // CNID_CONSOLE_TERMINAL_CONSOLE_H_
+#endif  // CNID_CONSOLE_TERMINAL_TERMINAL_CONSOLE_H_

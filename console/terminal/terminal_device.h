@@ -1,5 +1,5 @@
-#ifndef CNID_CONSOLE_TERMINAL_DEVICE_H_
-#define CNID_CONSOLE_TERMINAL_DEVICE_H_
+#ifndef CNID_CONSOLE_TERMINAL_TERMINAL_DEVICE_H_
+#define CNID_CONSOLE_TERMINAL_TERMINAL_DEVICE_H_
 
 // The thin device layer under the terminal console: bytes in with a timeout,
 // bytes out, the screen size, and the terminal's modes. The console above it
@@ -168,4 +168,4 @@ class PosixTerminalDevice : public TerminalDevice {
 
 }  // namespace cnid
 
-#endif  // CNID_CONSOLE_TERMINAL_DEVICE_H_
+#endif  // CNID_CONSOLE_TERMINAL_TERMINAL_DEVICE_H_

@@ -1,5 +1,5 @@
-#ifndef CNID_SERVICES_GENERATOR_PROGRESS_H_
-#define CNID_SERVICES_GENERATOR_PROGRESS_H_
+#ifndef CNID_SERVICES_GENERATOR_GENERATOR_PROGRESS_H_
+#define CNID_SERVICES_GENERATOR_GENERATOR_PROGRESS_H_
 
 #include <cstdint>
 #include <string_view>
@@ -42,4 +42,4 @@ class GeneratorProgress {
 
 }  // namespace cnid
 
-#endif  // CNID_SERVICES_GENERATOR_PROGRESS_H_
+#endif  // CNID_SERVICES_GENERATOR_GENERATOR_PROGRESS_H_

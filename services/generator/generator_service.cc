@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "console/interruption_deferral.h"
-#include "console/system/runtime_failure.h"
 #include "console/system/text_file.h"
 #include "services/generator/generator_progress.h"
 #include "services/generator/random_number.h"
@@ -20,6 +19,8 @@ const std::string_view kBlankLinesQuestion = "是否需要多余空行及编码�
 const std::string_view kChoices = "[1]:需要           [0]:不需要";
 const std::string_view kFinished = "已完成！请按任意键继续";
 const std::string_view kFileName = "SIDS.Txt";
+// Where the generator can stop the program (console/console.h, FailSite).
+constexpr FailSite kSidsCreate{0x00330100};
 
 /// The count, asked again on a cleared screen until a whole number is typed.
 int32_t AskCount(Console& console) {
@@ -66,7 +67,7 @@ void RunGeneratorService(Console& console, const RegionTable& regions, RandomSou
   // file, so that on a way out by an exception the file is closed first.
   InterruptionDeferral deferral(console);
   // Created after both answers, and for a count of 0 or less as well.
-  TextFile file(console, kFileName, fail_site::kSidsCreate);
+  TextFile file(console, kFileName, kSidsCreate);
   FileBlocks blocks(file);
   SidsRecords records(blocks, count_width, holder_reports, numbered);
   GeneratorProgress progress(console, count, count_width);

@@ -1,5 +1,5 @@
-#ifndef CNID_SERVICES_GENERATOR_SERVICE_H_
-#define CNID_SERVICES_GENERATOR_SERVICE_H_
+#ifndef CNID_SERVICES_GENERATOR_GENERATOR_SERVICE_H_
+#define CNID_SERVICES_GENERATOR_GENERATOR_SERVICE_H_
 
 #include "console/console.h"
 #include "core/region_table.h"
@@ -16,4 +16,4 @@ void RunGeneratorService(Console& console, const RegionTable& regions, RandomSou
 
 }  // namespace cnid
 
-#endif  // CNID_SERVICES_GENERATOR_SERVICE_H_
+#endif  // CNID_SERVICES_GENERATOR_GENERATOR_SERVICE_H_

@@ -1,5 +1,5 @@
-#ifndef CNID_SERVICES_RANDOM_NUMBER_H_
-#define CNID_SERVICES_RANDOM_NUMBER_H_
+#ifndef CNID_SERVICES_GENERATOR_RANDOM_NUMBER_H_
+#define CNID_SERVICES_GENERATOR_RANDOM_NUMBER_H_
 
 #include <cstdint>
 #include <string_view>
@@ -35,4 +35,4 @@ int DaysInMonth(int32_t year, int month);
 
 }  // namespace cnid
 
-#endif  // CNID_SERVICES_RANDOM_NUMBER_H_
+#endif  // CNID_SERVICES_GENERATOR_RANDOM_NUMBER_H_

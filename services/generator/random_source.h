@@ -1,5 +1,5 @@
-#ifndef CNID_SERVICES_RANDOM_SOURCE_H_
-#define CNID_SERVICES_RANDOM_SOURCE_H_
+#ifndef CNID_SERVICES_GENERATOR_RANDOM_SOURCE_H_
+#define CNID_SERVICES_GENERATOR_RANDOM_SOURCE_H_
 
 #include <cstdint>
 #include <span>
@@ -77,4 +77,4 @@ class RandomSource {
 
 }  // namespace cnid
 
-#endif  // CNID_SERVICES_RANDOM_SOURCE_H_
+#endif  // CNID_SERVICES_GENERATOR_RANDOM_SOURCE_H_

@@ -1,5 +1,5 @@
-#ifndef CNID_SERVICES_SIDS_RECORDS_H_
-#define CNID_SERVICES_SIDS_RECORDS_H_
+#ifndef CNID_SERVICES_GENERATOR_SIDS_RECORDS_H_
+#define CNID_SERVICES_GENERATOR_SIDS_RECORDS_H_
 
 #include <cstddef>
 #include <memory>
@@ -51,4 +51,4 @@ class SidsRecords {
 
 }  // namespace cnid
 
-#endif  // CNID_SERVICES_SIDS_RECORDS_H_
+#endif  // CNID_SERVICES_GENERATOR_SIDS_RECORDS_H_

@@ -17,6 +17,9 @@
 namespace cnid {
 namespace {
 
+// A call site of the kind the modules above the console define.
+constexpr FailSite kSite{0x00330100};
+
 using namespace std::string_literals;
 
 constexpr char kSilence = '\x01';  // in a FakeDevice script: the user pauses (a read times out)
@@ -243,7 +246,7 @@ TEST(TerminalConsole, FailureRestoresTheTerminalBeforeItsMessage) {
   s.console->Write("x");
   s.device->events.clear();
   try {
-    s.console->Fail(101, fail_site::kSidsCreate);
+    s.console->Fail(101, kSite);
     FAIL() << "Fail returned";
   } catch (const ProcessEnd& end) {
     EXPECT_EQ(end.status, 101);
@@ -253,7 +256,7 @@ TEST(TerminalConsole, FailureRestoresTheTerminalBeforeItsMessage) {
   EXPECT_EQ(
       s.device->events[1], "write " + [] {
         std::string text;
-        for (char c : FormatRuntimeFailure(101, fail_site::kSidsCreate)) {
+        for (char c : FormatRuntimeFailure(101, kSite)) {
           text += c == '\n' ? "\r\n"s : std::string(1, c);
         }
         return text;
@@ -261,7 +264,7 @@ TEST(TerminalConsole, FailureRestoresTheTerminalBeforeItsMessage) {
   // The exit status is the number's low eight bits.
   Rig t("");
   try {
-    t.console->Fail(258, fail_site::kSidsCreate);
+    t.console->Fail(258, kSite);
   } catch (const ProcessEnd& end) {
     EXPECT_EQ(end.status, 2);
   }

@@ -25,6 +25,9 @@
 namespace cnid {
 namespace {
 
+// A call site of the kind the modules above the console define.
+constexpr FailSite kSite{0x00230100};
+
 // A pseudo-terminal: the program's side is `slave`, the user's (the terminal
 // emulator's) side is `master`.
 class Pty {
@@ -197,7 +200,7 @@ TEST(TerminalConsoleOnPty, FailureMessageComesAfterTheRestoreAndStays) {
   Pty pty;
   std::unique_ptr<TerminalConsole> console = ConsoleOn(pty);
   console->HighIntensity();
-  EXPECT_THROW(console->Fail(5, fail_site::kErrorTxtCreate), ProcessEnd);
+  EXPECT_THROW(console->Fail(5, kSite), ProcessEnd);
   // Restored already, before the console goes.
   pty.ExpectRestored();
   console.reset();
