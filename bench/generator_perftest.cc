@@ -7,10 +7,10 @@
 #include <random>
 #include <string_view>
 
+#include "base/decimal_text.h"
 #include "benchmark/benchmark.h"
 #include "core/check_character.h"
 #include "core/region_table.h"
-#include "services/decimal_text.h"
 #include "services/generator/random_number.h"
 #include "services/generator/random_source.h"
 #include "services/generator/sids_records.h"

@@ -2,11 +2,15 @@
 
 #include <string>
 
+#include "base/decimal_text.h"
 #include "console/whole_number.h"
 
 namespace cnid {
 
-void Console::WriteInt(int32_t value) { Write(std::to_string(value)); }
+void Console::WriteInt(int32_t value) {
+  char digits[kMaxDecimalBytes];
+  Write(std::string_view(digits, static_cast<size_t>(AppendDecimal(digits, value) - digits)));
+}
 
 std::optional<int32_t> Console::ReadWholeNumber() {
   // Blank lines are no answer: the reader waits for a line that holds a word.

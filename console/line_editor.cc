@@ -1,25 +1,27 @@
 #include "console/line_editor.h"
 
+#include "console/keys.h"
+
 namespace cnid {
 
 bool LineEditor::Feed(uint8_t code, bool special) {
   if (special) {
     switch (code) {
-      case kExtKeypadEnter:
+      case extended_code::kKeypadEnter:
         return true;
-      case kExtKeypadSlash:
+      case extended_code::kKeypadSlash:
         Type('/');
         break;
-      case kExtHome:
+      case extended_code::kHome:
         position_ = 0;
         break;
-      case kExtLeft:
+      case extended_code::kLeft:
         if (position_ > 0) --position_;
         break;
-      case kExtRight:
+      case extended_code::kRight:
         if (position_ < text_.size()) ++position_;
         break;
-      case kExtEnd:
+      case extended_code::kEnd:
         position_ = text_.size();
         break;
       default:  // every other special key is ignored
@@ -28,17 +30,17 @@ bool LineEditor::Feed(uint8_t code, bool special) {
     return false;
   }
   switch (code) {
-    case kEnter:
+    case key_byte::kEnter:
       return true;
-    case kBackspace:
-    case kCtrlS:
+    case key_byte::kBackspace:
+    case key_byte::kCtrlS:
       EraseLast();
       break;
-    case kEsc:
-    case kCtrlY:
+    case key_byte::kEsc:
+    case key_byte::kCtrlY:
       EraseAll();
       break;
-    case kCtrlZ:
+    case key_byte::kCtrlZ:
       break;
     default:
       Type(code);

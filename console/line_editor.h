@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "console/keys.h"
+
 namespace cnid {
 
 /// The editing rules of a console line read, apart from any screen.
@@ -16,22 +18,6 @@ namespace cnid {
 class LineEditor {
  public:
   static constexpr size_t kMaxBytes = 254;
-
-  /// Extended codes and control bytes that edit rather than type.
-  enum Code : uint8_t {
-    kCtrlS = 19,  // erases the last byte, like Backspace
-    kCtrlY = 25,  // erases the whole line, like Esc
-    kCtrlZ = 26,  // ignored
-    kBackspace = 8,
-    kEnter = 13,
-    kEsc = 27,
-    kExtKeypadEnter = 28,
-    kExtKeypadSlash = 53,
-    kExtHome = 71,
-    kExtLeft = 75,
-    kExtRight = 77,
-    kExtEnd = 79,
-  };
 
   /// Applies one key. True when the line is finished.
   bool Feed(uint8_t code, bool special);
@@ -47,6 +33,21 @@ class LineEditor {
   std::string text_;
   size_t position_ = 0;
 };
+
+/// The read-line loop of every console: feeds the keys of `next_key()` (a KeyPress
+/// each) to a line editor, calls `show(editor, done)` after every key so that the
+/// console can put the line on its screen, and returns the text once Enter has
+/// ended it.
+template <typename NextKey, typename Show>
+std::string EditLine(NextKey next_key, Show show) {
+  LineEditor editor;
+  for (;;) {
+    const KeyPress key = next_key();
+    const bool done = editor.Feed(key.code, key.special);
+    show(editor, done);
+    if (done) return editor.text();
+  }
+}
 
 }  // namespace cnid
 

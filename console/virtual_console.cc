@@ -122,25 +122,21 @@ uint8_t VirtualConsole::ReadKey() {
 }
 
 std::string VirtualConsole::ReadLine() {
-  LineEditor editor;
   const int start_column = column_;
   const uint64_t start_scrolls = scrolled_;
   const int start_row = row_;
   size_t shown = 0;
-  bool done = false;
-  while (!done) {
-    uint8_t key = NextKey();
-    bool special = false;
+  const auto next_key = [this] {
+    const uint8_t key = NextKey();
     if (extended_code_pending_) {
       extended_code_pending_ = false;  // typed as if that byte had been pressed
-    } else if (key == 0) {
-      key = NextKey();
-      special = true;
+      return OrdinaryKey(key);
     }
-    done = editor.Feed(key, special);
-
-    // Show the line again from where it started, blanking what a longer
-    // earlier version left behind, then put the cursor at the edit position.
+    return key == 0 ? SpecialKey(NextKey()) : OrdinaryKey(key);
+  };
+  // Show the line again from where it started, blanking what a longer earlier
+  // version left behind, then put the cursor at the edit position.
+  const auto show = [&](const LineEditor& editor, bool done) {
     auto place = [&](size_t offset) {
       const int row_shift = static_cast<int>(scrolled_ - start_scrolls);
       const size_t linear = static_cast<size_t>(start_column - 1) + offset;
@@ -152,9 +148,10 @@ std::string VirtualConsole::ReadLine() {
     for (size_t i = editor.text().size(); i < shown; ++i) Put(' ');
     shown = editor.text().size();
     place(done ? editor.text().size() : editor.position());
-  }
+  };
+  std::string line = EditLine(next_key, show);
   EndLine();
-  return editor.text();
+  return line;
 }
 
 LocalDate VirtualConsole::Today() {

@@ -3,30 +3,18 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
-#include <system_error>
 #include <utility>
 #include <vector>
 
-#include "console/system/current_directory.h"
 #include "base/ascii.h"
+#include "base/text.h"
+#include "console/system/current_directory.h"
 
 namespace cnid {
 
 namespace {
-
-constexpr std::string_view kBlanks = " \t";
-
-std::string_view TrimBlanks(std::string_view text) {
-  const size_t begin = text.find_first_not_of(kBlanks);
-  if (begin == std::string_view::npos) return {};
-  const size_t end = text.find_last_not_of(kBlanks);
-  return text.substr(begin, end - begin + 1);
-}
 
 /// Splits an argument text at blanks, as the command interpreter does: blanks inside
 /// double quotes belong to the argument. The quotes stay, so that a quoted "/x" can
@@ -57,17 +45,6 @@ std::string WithoutQuotes(std::string_view text) {
   return bare;
 }
 
-/// The whole content of a regular file, or nothing when it cannot be read.
-std::optional<std::string> ReadBatchFile(const std::string& name) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(name, error)) return std::nullopt;
-  std::ifstream file(name, std::ios::binary);
-  if (!file) return std::nullopt;
-  std::string content{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  if (file.bad()) return std::nullopt;
-  return content;
-}
-
 }  // namespace
 
 BatchInterpreter::BatchInterpreter(DesktopShell& shell, std::function<void(std::string_view)> say)
@@ -77,18 +54,11 @@ bool BatchInterpreter::Run(std::string_view name) {
   const std::vector<std::string> found = FindIgnoringCase(name);
   if (found.empty()) return false;
   // The whole file is read first: its last line usually deletes it.
-  const std::optional<std::string> content = ReadBatchFile(found.front());
+  const std::optional<std::string> content = ReadWholeFile(found.front());
   if (!content) return false;
 
   echo_ = true;  // every batch starts with the echo on, as in a fresh interpreter
-  std::string_view rest = *content;
-  while (!rest.empty()) {
-    const size_t end = rest.find('\n');
-    std::string_view line = rest.substr(0, end);
-    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    RunLine(line);
-  }
+  for (const std::string_view line : SplitLines(*content)) RunLine(line);
   return true;
 }
 

@@ -11,19 +11,18 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <system_error>
 #include <utility>
 #include <vector>
 
+#include "base/retry_on_interrupt.h"
+#include "base/text.h"
 #include "console/system/current_directory.h"
 
 namespace cnid {
 
 namespace {
-
-constexpr std::string_view kBlanks = " \t";
 
 std::string_view Environment(const char* name) {
   const char* value = std::getenv(name);
@@ -52,9 +51,12 @@ std::optional<std::string> FindProgram(const std::string& program) {
   std::string_view directories = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
   for (;;) {
     const size_t colon = directories.find(':');
-    std::string candidate(directories.substr(0, colon));
-    if (candidate.empty()) candidate = ".";  // an empty entry is the current directory
-    candidate.append("/").append(program);
+    // An empty entry is the current directory. The name is assembled in one go:
+    // assigning "." and appending to it makes GCC 12 warn of an overlap of 2^63
+    // bytes inside libstdc++'s string (a -Wrestrict false positive).
+    const std::string_view entry = directories.substr(0, colon);
+    const std::string candidate =
+        std::string(entry.empty() ? std::string_view(".") : entry) + '/' + program;
     if (IsExecutableFile(candidate)) return candidate;
     if (colon == std::string_view::npos) return std::nullopt;
     directories.remove_prefix(colon + 1);
@@ -166,9 +168,7 @@ std::optional<int> RunAndWait(const std::vector<std::string>& words, bool detach
     return std::nullopt;
   }
   int status = 0;
-  while (::waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) return std::nullopt;
-  }
+  if (RetryOnInterrupt([&] { return ::waitpid(child, &status, 0); }) < 0) return std::nullopt;
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
@@ -195,14 +195,6 @@ class ScratchDirectory {
   std::string path_;
 };
 
-std::optional<std::string> ReadWholeFile(const std::string& name) {
-  std::ifstream file(name, std::ios::binary);
-  if (!file) return std::nullopt;
-  std::string content{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  if (file.bad()) return std::nullopt;
-  return content;
-}
-
 /// The regular file of the current directory that `target` names, letter case aside.
 std::optional<std::string> FileOfCurrentDirectory(std::string_view target) {
   for (const std::string& name : FindIgnoringCase(target)) {
@@ -210,19 +202,6 @@ std::optional<std::string> FileOfCurrentDirectory(std::string_view target) {
     if (std::filesystem::is_regular_file(name, error)) return name;
   }
   return std::nullopt;
-}
-
-/// The lines of `text` without their ends, CR LF or LF.
-std::vector<std::string_view> Lines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  while (!text.empty()) {
-    const size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
-    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-  }
-  return lines;
 }
 
 }  // namespace
@@ -261,7 +240,7 @@ bool SystemDesktopShell::ShowInPager(const std::string& name, std::string_view c
   // The pager gets a copy in the terminal's character set, under the file's own name
   // so that its prompt names it; a terminal needs no CR before LF.
   std::string shown;
-  for (const std::string_view line : Lines(content)) {
+  for (const std::string_view line : SplitLines(content)) {
     shown += line;
     shown += '\n';
   }
@@ -278,7 +257,7 @@ bool SystemDesktopShell::ShowInPager(const std::string& name, std::string_view c
 }
 
 void SystemDesktopShell::SayLines(std::string_view content) {
-  for (const std::string_view line : Lines(content)) say_(line);
+  for (const std::string_view line : SplitLines(content)) say_(line);
 }
 
 }  // namespace cnid

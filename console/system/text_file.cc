@@ -6,11 +6,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <cstdlib>
 #include <string>
 #include <utility>
 
+#include "base/decimal_text.h"
+#include "base/retry_on_interrupt.h"
 #include "console/system/runtime_failure.h"
 
 namespace cnid {
@@ -19,15 +20,6 @@ namespace {
 
 /// Bytes gathered before they go to the file; a larger write goes straight through.
 constexpr size_t kBufferSize = size_t{64} * 1024;
-
-/// Repeats a system call that a signal interrupted: the one place that knows EINTR.
-template <typename Call>
-auto RetryOnInterrupt(Call call) {
-  for (;;) {
-    const auto result = call();
-    if (result != -1 || errno != EINTR) return result;
-  }
-}
 
 /// Writes `bytes` to `fd` completely. Returns 0, or the errno of the failure.
 int WriteAll(int fd, std::string_view bytes) {
@@ -85,9 +77,8 @@ void TextFile::Write(std::string_view bytes) {
 }
 
 void TextFile::WriteInt(int32_t value) {
-  char digits[16];
-  const auto result = std::to_chars(digits, digits + sizeof digits, value);
-  Write(std::string_view(digits, static_cast<size_t>(result.ptr - digits)));
+  char digits[kMaxDecimalBytes];
+  Write(std::string_view(digits, static_cast<size_t>(AppendDecimal(digits, value) - digits)));
 }
 
 void TextFile::EndLine() { Write("\r\n"); }

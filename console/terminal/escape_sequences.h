@@ -1,9 +1,9 @@
-#ifndef CNID_CONSOLE_ESCAPE_SEQUENCES_H_
-#define CNID_CONSOLE_ESCAPE_SEQUENCES_H_
+#ifndef CNID_CONSOLE_TERMINAL_ESCAPE_SEQUENCES_H_
+#define CNID_CONSOLE_TERMINAL_ESCAPE_SEQUENCES_H_
 
 // Every escape sequence that the terminal console sends, in one place. Each one
 // is the fallback for a terminal whose terminfo entry cannot be read; where the
-// entry can be read, its own strings are used (console/terminal_caps.h).
+// entry can be read, its own strings are used (console/terminal/terminal_caps.h).
 //
 // Glossary (ECMA-48 and the DEC VT terminals that xterm follows):
 //   ESC      0x1B, starts every sequence.
@@ -23,11 +23,12 @@
 //            switch both: the keys then send sequences that cannot be confused
 //            with the characters they show (keypad Enter SS3 "M", keypad "/"
 //            SS3 "o").
-// The key sequences that terminals send are in console/key_decoder.cc.
+// The key sequences that terminals send are in console/terminal/key_decoder.cc.
 
-#include <charconv>
 #include <string>
 #include <string_view>
+
+#include "base/decimal_text.h"
 
 namespace cnid::escape {
 
@@ -51,14 +52,14 @@ inline constexpr std::string_view kAnsiCursorPositionTemplate = "\x1b[%i%p1%d;%p
 
 /// Appends CUP for the 1-based `column` and `row`.
 inline void AppendCursorPosition(std::string* out, int column, int row) {
-  char digits[16];
+  char digits[kMaxDecimalBytes];
   out->append(kCsi);
-  out->append(digits, std::to_chars(digits, digits + sizeof digits, row).ptr);
+  out->append(digits, AppendDecimal(digits, row));
   out->push_back(';');
-  out->append(digits, std::to_chars(digits, digits + sizeof digits, column).ptr);
+  out->append(digits, AppendDecimal(digits, column));
   out->push_back('H');
 }
 
 }  // namespace cnid::escape
 
-#endif  // CNID_CONSOLE_ESCAPE_SEQUENCES_H_
+#endif  // CNID_CONSOLE_TERMINAL_ESCAPE_SEQUENCES_H_

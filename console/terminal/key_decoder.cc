@@ -11,9 +11,6 @@ namespace cnid {
 
 namespace {
 
-constexpr uint8_t kEscByte = 0x1B;
-constexpr uint8_t kDelByte = 0x7F;
-constexpr uint8_t kBackspaceByte = 8;
 constexpr size_t kLongestKeptSequence = 32;
 
 // A key with the extended codes that the keyboard BIOS gives it alone and with
@@ -185,7 +182,7 @@ uint8_t AltKeyCode(uint8_t byte) {
 
 KeyTable::KeyTable(std::vector<KeySequence> sequences) : sequences_(std::move(sequences)) {
   std::erase_if(sequences_, [](const KeySequence& s) {
-    return s.bytes.size() < 2 || static_cast<uint8_t>(s.bytes[0]) != kEscByte;
+    return s.bytes.size() < 2 || static_cast<uint8_t>(s.bytes[0]) != key_byte::kEsc;
   });
   const auto by_bytes = [](const KeySequence& a, const KeySequence& b) {
     return a.bytes < b.bytes;
@@ -242,7 +239,7 @@ DecodedKeys KeyDecoder::Feed(uint8_t byte) {
 DecodedKeys KeyDecoder::Timeout() {
   DecodedKeys keys;
   if (state_ == State::kEsc) {
-    keys.Add(OrdinaryKey(kEscByte));
+    keys.Add(OrdinaryKey(key_byte::kEsc));
   } else if (state_ != State::kGround && bytes_.size() == 2) {
     // ESC "[" or ESC "O" and nothing after it: Alt pressed with that key.
     if (const uint8_t code = AltKeyCode(static_cast<uint8_t>(bytes_[1]))) {
@@ -256,12 +253,12 @@ DecodedKeys KeyDecoder::Timeout() {
 DecodedKeys KeyDecoder::FeedGround(uint8_t byte) {
   DecodedKeys keys;
   switch (byte) {
-    case kEscByte:
+    case key_byte::kEsc:
       state_ = State::kEsc;
-      bytes_.assign(1, static_cast<char>(kEscByte));
+      bytes_.assign(1, static_cast<char>(key_byte::kEsc));
       break;
-    case kDelByte:
-      keys.Add(OrdinaryKey(kBackspaceByte));
+    case key_byte::kDel:
+      keys.Add(OrdinaryKey(key_byte::kBackspace));
       break;
     case 0:
       keys.Add(SpecialKey(ec::kCtrlSpace));
@@ -275,9 +272,9 @@ DecodedKeys KeyDecoder::FeedGround(uint8_t byte) {
 
 DecodedKeys KeyDecoder::FeedEsc(uint8_t byte) {
   DecodedKeys keys;
-  if (byte == kEscByte) {
+  if (byte == key_byte::kEsc) {
     // Two Esc presses in a row: the first one stands alone, the second may start a sequence.
-    keys.Add(OrdinaryKey(kEscByte));
+    keys.Add(OrdinaryKey(key_byte::kEsc));
     return keys;
   }
   bytes_ += static_cast<char>(byte);
@@ -304,7 +301,7 @@ DecodedKeys KeyDecoder::FeedEsc(uint8_t byte) {
     return keys;
   }
   // Alt cannot combine with this byte: Esc was pressed alone, then the byte's key.
-  keys.Add(OrdinaryKey(kEscByte));
+  keys.Add(OrdinaryKey(key_byte::kEsc));
   for (const KeyPress& key : FeedGround(byte)) keys.Add(key);
   return keys;
 }

@@ -1,5 +1,5 @@
-#ifndef CNID_CONSOLE_KEY_DECODER_H_
-#define CNID_CONSOLE_KEY_DECODER_H_
+#ifndef CNID_CONSOLE_TERMINAL_KEY_DECODER_H_
+#define CNID_CONSOLE_TERMINAL_KEY_DECODER_H_
 
 // Turns the bytes a terminal sends for key presses into the keys of the IBM PC
 // keyboard, as the console's key reads deliver them.
@@ -18,47 +18,9 @@
 #include <string_view>
 #include <vector>
 
+#include "console/keys.h"
+
 namespace cnid {
-
-/// One key as the console's key reads deliver it: an ordinary key is its byte; a
-/// special key is its IBM PC extended code, which a key read delivers after a 0.
-struct KeyPress {
-  uint8_t code = 0;
-  bool special = false;
-  friend bool operator==(const KeyPress&, const KeyPress&) = default;
-};
-
-constexpr KeyPress OrdinaryKey(uint8_t byte) { return {byte, false}; }
-constexpr KeyPress SpecialKey(uint8_t code) { return {code, true}; }
-
-/// The extended codes of the IBM PC keyboard BIOS that the decoder produces.
-namespace extended_code {
-inline constexpr uint8_t kAltEsc = 1;
-inline constexpr uint8_t kCtrlSpace = 3;  // Ctrl+Space, Ctrl+2 and Ctrl+@ send a NUL byte
-inline constexpr uint8_t kAltBackspace = 14;
-inline constexpr uint8_t kShiftTab = 15;
-inline constexpr uint8_t kKeypadEnter = 28;  // Alt+Enter has the same code
-inline constexpr uint8_t kKeypadSlash = 53;
-inline constexpr uint8_t kAltSpace = 57;
-inline constexpr uint8_t kF1 = 59;  // F2..F10: 60..68
-inline constexpr uint8_t kHome = 71;
-inline constexpr uint8_t kUp = 72;
-inline constexpr uint8_t kPageUp = 73;
-inline constexpr uint8_t kLeft = 75;
-inline constexpr uint8_t kKeypadCentre = 76;
-inline constexpr uint8_t kRight = 77;
-inline constexpr uint8_t kEnd = 79;
-inline constexpr uint8_t kDown = 80;
-inline constexpr uint8_t kPageDown = 81;
-inline constexpr uint8_t kInsert = 82;
-inline constexpr uint8_t kDelete = 83;
-inline constexpr uint8_t kShiftF1 = 84;  // ..93
-inline constexpr uint8_t kCtrlF1 = 94;   // ..103
-inline constexpr uint8_t kAltF1 = 104;   // ..113
-inline constexpr uint8_t kF11 = 133;
-inline constexpr uint8_t kF12 = 134;
-inline constexpr uint8_t kAltTab = 165;
-}  // namespace extended_code
 
 /// A key sequence and the key it stands for.
 struct KeySequence {
@@ -159,4 +121,4 @@ class KeyDecoder {
 
 }  // namespace cnid
 
-#endif  // CNID_CONSOLE_KEY_DECODER_H_
+#endif  // CNID_CONSOLE_TERMINAL_KEY_DECODER_H_

@@ -16,7 +16,6 @@ namespace cnid {
 
 namespace {
 
-constexpr uint8_t kEnterByte = 13;
 constexpr std::string_view kScreenLineEnd = "\r\n";
 constexpr std::string_view kPlainLineEnd = "\n";
 
@@ -265,7 +264,7 @@ void TerminalConsole::QueueTyped(std::string_view bytes) {
       skip_line_feed_ = byte == '\r';
       if (skip) continue;
       if (byte == '\n' || byte == '\r') {
-        keys_.push_back(OrdinaryKey(kEnterByte));
+        keys_.push_back(OrdinaryKey(key_byte::kEnter));
         continue;
       }
     }
@@ -282,7 +281,6 @@ void TerminalConsole::QueueHeldAsTyped() {
 void TerminalConsole::EndOfInput() { throw ProcessEnd{kEndOfInputStatus}; }
 
 std::string TerminalConsole::ReadEditedLine() {
-  LineEditor editor;
   if (screen_) {
     const ScreenSize size = device_->Size();
     if (column_ > size.columns) {
@@ -294,36 +292,30 @@ std::string TerminalConsole::ReadEditedLine() {
     line_row_ = std::min(row_, size.rows);
     line_shown_ = 0;
   }
-  bool done = false;
-  bool changed = false;
-  // The code of a special key read as a key is the line's first key, typed as a character.
-  if (pending_extended_) {
-    done = editor.Feed(*std::exchange(pending_extended_, std::nullopt), false);
-    changed = true;
-  }
-  while (!done) {
-    // Keys already typed are taken first: a pasted or fast text is shown once.
-    if (screen_ && changed && keys_.empty()) {
-      RenderLine(editor.text(), editor.position());
-      changed = false;
-    }
+  const auto next_key = [this] {
+    // The code of a special key read as a key is the line's first key, typed as a character.
+    if (pending_extended_) return OrdinaryKey(*std::exchange(pending_extended_, std::nullopt));
     const std::optional<KeyPress> key = NextKey();
     if (!key) EndOfInput();
-    done = editor.Feed(key->code, key->special);
-    changed = true;
-  }
-  if (screen_) {
-    // The whole line, then the cursor to the first column of the next row, in one write.
-    ++update_depth_;
-    RenderLine(editor.text(), editor.text().size());
-    AppendLineEnd();
-    --update_depth_;
-    screen_empty_ = false;
-    Flush();
-  } else {
-    EchoLine(editor.text());
-  }
-  return editor.text();
+    return *key;
+  };
+  const auto show = [this](const LineEditor& editor, bool done) {
+    if (!done) {
+      // Keys already typed are taken first: a pasted or fast text is shown once.
+      if (screen_ && keys_.empty()) RenderLine(editor.text(), editor.position());
+    } else if (screen_) {
+      // The whole line, then the cursor to the first column of the next row, in one write.
+      ++update_depth_;
+      RenderLine(editor.text(), editor.text().size());
+      AppendLineEnd();
+      --update_depth_;
+      screen_empty_ = false;
+      Flush();
+    } else {
+      EchoLine(editor.text());
+    }
+  };
+  return EditLine(next_key, show);
 }
 
 std::string TerminalConsole::ReadPlainLine() {
@@ -335,7 +327,7 @@ std::string TerminalConsole::ReadPlainLine() {
       if (line.empty()) EndOfInput();
       break;  // the last line of a script, without its line end
     }
-    if (key->code == kEnterByte) break;
+    if (key->code == key_byte::kEnter) break;
     if (line.size() < LineEditor::kMaxBytes) line += static_cast<char>(key->code);
   }
   EchoLine(line);
@@ -346,7 +338,7 @@ void TerminalConsole::RenderLine(const std::string& text, size_t position) {
   const ScreenSize size = device_->Size();
   const int64_t columns = size.columns;
   caps_.AppendCursorPosition(&out_, line_column_, std::max(line_row_, 1));
-  // Every GBK byte is one column on the terminal (console/charset.h).
+  // Every GBK byte is one column on the terminal (console/terminal/charset.h).
   out_ += to_terminal_.ConvertWhole(text);
   // Blanks over the rest of a longer line shown before.
   const size_t extent = std::max(text.size(), line_shown_);

@@ -10,20 +10,11 @@
 #include <cstring>
 #include <utility>
 
+#include "base/retry_on_interrupt.h"
+
 namespace cnid {
 
 namespace {
-
-/// Calls `call` again for as long as a signal interrupts it. The one place
-/// where EINTR is handled.
-template <typename Call>
-auto RetryOnInterrupt(Call call) {
-  decltype(call()) result;
-  do {
-    result = call();
-  } while (result == -1 && errno == EINTR);
-  return result;
-}
 
 // The signals after which the terminal is given back before the process ends.
 // SIGABRT: an exception that nobody catches ends the program through abort().

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "services/decimal_text.h"
+#include "base/decimal_text.h"
 
 namespace cnid {
 

@@ -1,8 +1,8 @@
 #include "services/generator/random_number.h"
 
+#include "base/decimal_text.h"
 #include "core/calendar.h"
 #include "core/check_character.h"
-#include "services/decimal_text.h"
 
 namespace cnid {
 

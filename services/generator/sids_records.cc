@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "services/decimal_text.h"
+#include "base/decimal_text.h"
 #include "services/holder_report.h"
 
 namespace cnid {

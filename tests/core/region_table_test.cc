@@ -1,7 +1,5 @@
 #include "core/region_table.h"
 
-#include <iconv.h>
-
 #include <climits>
 #include <fstream>
 #include <map>
@@ -11,6 +9,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "tools/utf8_to_gbk.h"
 
 namespace cnid {
 namespace {
@@ -111,44 +110,22 @@ TEST(RegionTable, DistrictGroupingRows) {
   EXPECT_EQ(districts, 281);
 }
 
-TEST(RegionTable, QuotedNamesByteForByte) {
+// One name per way of composing it: a province, a prefecture, a county, a
+// municipality's district (no prefecture level), a grouping row, a county-level
+// row directly under a province, and the longest name.
+TEST(RegionTable, ComposedNamesByteForByte) {
   const struct {
     int32_t code;
     const char* name;
   } rows[] = {
       {110000, "北京市"},
-      {120000, "天津市"},
-      {310000, "上海市"},
-      {500000, "重庆市"},
-      {130100, "河北省石家庄市"},
       {152900, "内蒙古自治区阿拉善盟"},
-      {422800, "湖北省恩施土家族苗族自治州"},
-      {542100, "西藏自治区昌都地区"},
       {130102, "河北省石家庄市长安区"},
-      {152921, "内蒙古自治区阿拉善盟阿拉善左旗"},
-      {110101, "北京市东城区"},
-      {110105, "北京市朝阳区"},
-      {110228, "北京市密云县"},
-      {310230, "上海市崇明县"},
       {500243, "重庆市彭水苗族土家族自治县"},
-      {120225, "天津市蓟县"},
-      {500233, "重庆市忠县"},
-      {500234, "重庆市开县"},
       {130101, "河北省石家庄市市辖区"},
-      {460201, "海南省三亚市市辖区"},
       {419000, "河南省省直辖县级行政区划"},
-      {429000, "湖北省省直辖县级行政区划"},
-      {469000, "海南省省直辖县级行政区划"},
-      {659000, "新疆维吾尔自治区自治区直辖县级行政区划"},
-      {419001, "河南省省直辖县级行政区划济源市"},
-      {429021, "湖北省省直辖县级行政区划神农架林区"},
-      {469033, "海南省省直辖县级行政区划中沙群岛的岛礁及其海域"},
       {659001, "新疆维吾尔自治区自治区直辖县级行政区划石河子市"},
-      {659004, "新疆维吾尔自治区自治区直辖县级行政区划五家渠市"},
-      {441900, "广东省东莞市"},
-      {442000, "广东省中山市"},
       {622927, "甘肃省临夏回族自治州积石山保安族东乡族撒拉族自治县"},
-      {654022, "新疆维吾尔自治区伊犁哈萨克自治州察布查尔锡伯自治县"},
   };
   for (const auto& row : rows) EXPECT_EQ(NameOf(row.code), row.name) << row.code;
 }
@@ -165,65 +142,6 @@ TEST(RegionTable, ShortestCountyNamesAreTenBytes) {
     if (name && code % 100 != 0) shortest = std::min(shortest, name->size());
   }
   EXPECT_EQ(shortest, 10u);
-}
-
-TEST(RegionTable, RowsUnderEachProvince) {
-  const struct {
-    int32_t code;
-    const char* name;
-    size_t bytes;
-    int prefectures;
-    int counties;
-  } provinces[] = {
-      {110000, "北京市", 6, 0, 16},
-      {120000, "天津市", 6, 0, 16},
-      {130000, "河北省", 6, 11, 183},
-      {140000, "山西省", 6, 11, 130},
-      {150000, "内蒙古自治区", 12, 12, 110},
-      {210000, "辽宁省", 6, 14, 114},
-      {220000, "吉林省", 6, 9, 68},
-      {230000, "黑龙江省", 8, 13, 140},
-      {310000, "上海市", 6, 0, 17},
-      {320000, "江苏省", 6, 13, 117},
-      {330000, "浙江省", 6, 11, 101},
-      {340000, "安徽省", 6, 16, 121},
-      {350000, "福建省", 6, 9, 94},
-      {360000, "江西省", 6, 11, 111},
-      {370000, "山东省", 6, 17, 157},
-      {410000, "河南省", 6, 18, 176},
-      {420000, "湖北省", 6, 14, 115},
-      {430000, "湖南省", 6, 14, 135},
-      {440000, "广东省", 6, 21, 140},
-      {450000, "广西壮族自治区", 14, 14, 123},
-      {460000, "海南省", 6, 3, 25},
-      {500000, "重庆市", 6, 0, 38},
-      {510000, "四川省", 6, 21, 199},
-      {520000, "贵州省", 6, 9, 93},
-      {530000, "云南省", 6, 16, 137},
-      {540000, "西藏自治区", 10, 7, 74},
-      {610000, "陕西省", 6, 10, 117},
-      {620000, "甘肃省", 6, 14, 98},
-      {630000, "青海省", 6, 8, 44},
-      {640000, "宁夏回族自治区", 14, 5, 27},
-      {650000, "新疆维吾尔自治区", 16, 15, 100},
-  };
-  int total = 0;
-  for (const auto& p : provinces) {
-    EXPECT_EQ(NameOf(p.code), p.name) << p.code;
-    EXPECT_EQ(NameOf(p.code).size(), p.bytes) << p.code;
-    int prefectures = 0, counties = 0;
-    for (int32_t code = p.code + 1; code < p.code + 10000; ++code) {
-      const auto name = FilledTable().Lookup(code);
-      if (!name) continue;
-      // Every row under a province carries the province's name first.
-      EXPECT_TRUE(name->substr(0, p.bytes) == p.name) << code;
-      ++(code % 100 == 0 ? prefectures : counties);
-    }
-    EXPECT_EQ(prefectures, p.prefectures) << p.code;
-    EXPECT_EQ(counties, p.counties) << p.code;
-    total += 1 + prefectures + counties;
-  }
-  EXPECT_EQ(total, RegionTable::kListedCount);
 }
 
 TEST(RegionTable, RangeEdges) {
@@ -276,31 +194,6 @@ TEST(RegionTable, FreshAndMarkedTablesListNothing) {
 // The compiled table against the data file it is generated from: every listed
 // row's name is its parent's name followed by the unit's own name of the file.
 
-class Utf8ToGbk {
- public:
-  Utf8ToGbk() : cd_(iconv_open("GBK", "UTF-8")) {}
-  ~Utf8ToGbk() {
-    if (cd_ != reinterpret_cast<iconv_t>(-1)) iconv_close(cd_);
-  }
-  Utf8ToGbk(const Utf8ToGbk&) = delete;
-  Utf8ToGbk& operator=(const Utf8ToGbk&) = delete;
-
-  std::string operator()(const std::string& in) {
-    std::string out(in.size() * 2, '\0');
-    char* src = const_cast<char*>(in.data());
-    size_t src_left = in.size();
-    char* dst = out.data();
-    size_t dst_left = out.size();
-    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-    if (iconv(cd_, &src, &src_left, &dst, &dst_left) == static_cast<size_t>(-1)) return "?";
-    out.resize(out.size() - dst_left);
-    return out;
-  }
-
- private:
-  iconv_t cd_;
-};
-
 std::map<int32_t, std::string> DataFileRows() {
   std::ifstream in(CNID_REGION_DATA);
   EXPECT_TRUE(in) << "cannot read the data file";
@@ -318,7 +211,8 @@ std::map<int32_t, std::string> DataFileRows() {
 TEST(RegionTable, AgreesWithTheDataFile) {
   const auto rows = DataFileRows();
   ASSERT_EQ(rows.size(), 3514u);
-  Utf8ToGbk to_gbk;
+  tools::Utf8ToGbk to_gbk;
+  ASSERT_TRUE(to_gbk.ok());
   int listed = 0;
   for (const auto& [code, own] : rows) {
     const auto name = FilledTable().Lookup(code);
@@ -339,7 +233,9 @@ TEST(RegionTable, AgreesWithTheDataFile) {
     } else {
       parent = code / 100 * 100;
     }
-    const std::string expected = (parent != 0 ? NameOf(parent) : "") + to_gbk(own);
+    std::string own_gbk;
+    ASSERT_TRUE(to_gbk.Convert(own, &own_gbk)) << code;
+    const std::string expected = (parent != 0 ? NameOf(parent) : "") + own_gbk;
     EXPECT_EQ(*name, expected) << code;
   }
   EXPECT_EQ(listed, RegionTable::kListedCount);

@@ -1,13 +1,16 @@
-#ifndef CNID_SERVICES_DECIMAL_TEXT_H_
-#define CNID_SERVICES_DECIMAL_TEXT_H_
+#ifndef CNID_BASE_DECIMAL_TEXT_H_
+#define CNID_BASE_DECIMAL_TEXT_H_
 
+#include <cstddef>
 #include <cstdint>
 
 namespace cnid {
 
+// The one integer-to-text routine of the program, for screens, files and escape
+// sequences alike. Written by hand: the generator formats millions of values, and
+// this is all the formatting they need.
+
 /// Writes `value` in plain decimal at `out` (at most 10 bytes) and returns the end.
-/// Written by hand: the generator formats millions of values, and this is all the
-/// formatting they need.
 inline char* AppendDecimal(char* out, uint32_t value) {
   char reversed[10];
   int count = 0;
@@ -35,6 +38,9 @@ inline char* AppendDigits(char* out, uint32_t value, int width) {
   return out + width;
 }
 
+/// The most bytes AppendDecimal writes for a 32-bit value: a sign and ten digits.
+inline constexpr size_t kMaxDecimalBytes = 11;
+
 }  // namespace cnid
 
-#endif  // CNID_SERVICES_DECIMAL_TEXT_H_
+#endif  // CNID_BASE_DECIMAL_TEXT_H_
