@@ -27,16 +27,20 @@ run:
 
 test: test-release test-sanitize lint
 
-test-release: all
+# The builds of the tests treat every warning as an error.
+test-release:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCNID_WERROR=ON
+	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 test-sanitize:
 	CC=clang CXX=clang++ cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug \
-	  -DCNID_FUZZ=ON -DCNID_FUZZ_SECONDS=$(FUZZ_SECONDS)
+	  -DCNID_FUZZ=ON -DCNID_FUZZ_SECONDS=$(FUZZ_SECONDS) -DCNID_WERROR=ON
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 lint: all
+	tools/check_layout.sh
 	tools/check_format.sh $(BUILD)
 
 bench: all
