@@ -1,9 +1,11 @@
 # Helpers shared by every folder's CMakeLists.txt.
 #
-# Every C++ source of the project goes through gbk_literals before it is compiled:
-# the sources keep their Chinese texts as readable UTF-8, and the compiled program
-# holds them as GBK bytes. Includes are always written from the project root
-# ("core/validator.h"), so the converted copies find the same headers.
+# Every C++ source and header of the project goes through gbk_literals before it
+# is compiled: the sources keep their Chinese texts as readable UTF-8, and the
+# compiled program holds them as GBK bytes. Includes are always written from the
+# project root ("core/validator.h"), and the converted tree comes first on every
+# include path, so a text in a header reaches the program as GBK exactly as one
+# in a .cc file does.
 
 function(cnid_gbk_sources out_var)
   set(result)
@@ -24,12 +26,32 @@ function(cnid_gbk_sources out_var)
   set(${out_var} ${result} PARENT_SCOPE)
 endfunction()
 
+# The converted copies of every header of the project's own folders, made by the
+# target cnid_gbk_headers, which every target below depends on.
+function(cnid_gbk_headers)
+  file(GLOB_RECURSE headers CONFIGURE_DEPENDS RELATIVE "${PROJECT_SOURCE_DIR}"
+       "${PROJECT_SOURCE_DIR}/app/*.h" "${PROJECT_SOURCE_DIR}/base/*.h"
+       "${PROJECT_SOURCE_DIR}/bench/*.h" "${PROJECT_SOURCE_DIR}/cli/*.h"
+       "${PROJECT_SOURCE_DIR}/console/*.h" "${PROJECT_SOURCE_DIR}/core/*.h"
+       "${PROJECT_SOURCE_DIR}/fuzz/*.h" "${PROJECT_SOURCE_DIR}/services/*.h"
+       "${PROJECT_SOURCE_DIR}/tests/*.h" "${PROJECT_SOURCE_DIR}/tools/*.h")
+  cnid_gbk_sources(converted ${headers})
+  add_custom_target(cnid_gbk_headers DEPENDS ${converted})
+endfunction()
+
+# Puts the converted tree first on the include path of `name`.
+function(cnid_use_gbk_headers name)
+  add_dependencies(${name} cnid_gbk_headers)
+  target_include_directories(${name} BEFORE PRIVATE "${PROJECT_BINARY_DIR}/gbk")
+endfunction()
+
 # cnid_library(NAME SOURCES a.cc b.cc [LIBS other...])
 function(cnid_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   cnid_gbk_sources(gen ${ARG_SOURCES})
   add_library(${name} STATIC ${gen})
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}")
+  cnid_use_gbk_headers(${name})
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
 endfunction()
 
@@ -40,6 +62,7 @@ function(cnid_test name)
   add_executable(${name} ${gen})
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}")
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+  cnid_use_gbk_headers(${name})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY "${PROJECT_BINARY_DIR}"
     PROPERTIES LABELS unit)
@@ -56,6 +79,7 @@ function(cnid_fuzzer name)
   add_executable(${name} ${gen})
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}")
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  cnid_use_gbk_headers(${name})
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   set(corpus "${PROJECT_SOURCE_DIR}/fuzz/corpus/${name}")
@@ -74,4 +98,5 @@ function(cnid_benchmark name)
   add_executable(${name} ${gen})
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}")
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
+  cnid_use_gbk_headers(${name})
 endfunction()

@@ -2,20 +2,6 @@
 
 namespace cnid {
 
-namespace holder_text {
-const std::string_view kRegion = "户口：";
-const std::string_view kBirthday = "生日：";
-const std::string_view kYear = "年";
-const std::string_view kMonth = "月";
-const std::string_view kDay = "日";
-const std::string_view kSex = "性别：";
-const std::string_view kFemale = "女";
-const std::string_view kMale = "男";
-const std::string_view kAtLeast = "至少有";
-const std::string_view kSameDayHer = "人和她同年同月同日生";
-const std::string_view kSameDayHim = "人和他同年同月同日生";
-}  // namespace holder_text
-
 namespace {
 // Digit value of position `pos` (1-based); a position past the end reads as "0".
 int32_t DigitAt(std::string_view number, size_t pos) {

@@ -14,17 +14,17 @@ namespace cnid {
 /// EmitHolderReport writes to any sink with Write(string_view), WriteInt(int32_t)
 /// and EndLine().
 namespace holder_text {
-extern const std::string_view kRegion;      // "户口："
-extern const std::string_view kBirthday;    // "生日："
-extern const std::string_view kYear;        // "年"
-extern const std::string_view kMonth;       // "月"
-extern const std::string_view kDay;         // "日"
-extern const std::string_view kSex;         // "性别："
-extern const std::string_view kFemale;      // "女"
-extern const std::string_view kMale;        // "男"
-extern const std::string_view kAtLeast;     // "至少有"
-extern const std::string_view kSameDayHer;  // "人和她同年同月同日生"
-extern const std::string_view kSameDayHim;  // "人和他同年同月同日生"
+inline constexpr std::string_view kRegion = "户口：";
+inline constexpr std::string_view kBirthday = "生日：";
+inline constexpr std::string_view kYear = "年";
+inline constexpr std::string_view kMonth = "月";
+inline constexpr std::string_view kDay = "日";
+inline constexpr std::string_view kSex = "性别：";
+inline constexpr std::string_view kFemale = "女";
+inline constexpr std::string_view kMale = "男";
+inline constexpr std::string_view kAtLeast = "至少有";
+inline constexpr std::string_view kSameDayHer = "人和她同年同月同日生";
+inline constexpr std::string_view kSameDayHim = "人和他同年同月同日生";
 }  // namespace holder_text
 
 /// How many people at least share the holder's birthday: the sequence codes below

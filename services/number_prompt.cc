@@ -4,8 +4,6 @@
 
 namespace cnid {
 
-const std::string_view kEighteenDigitPrompt = "请输入18位身份证号码：";
-
 std::optional<std::string> PromptForNumber(Console& console, ErrorList& errors,
                                            std::string_view prompt) {
   console.ClearScreen();

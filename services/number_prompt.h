@@ -10,8 +10,8 @@
 
 namespace cnid {
 
-/// "请输入18位身份证号码：", the prompt of the query and the 18-to-15 services.
-extern const std::string_view kEighteenDigitPrompt;
+/// The prompt of the query and the 18-to-15 services.
+inline constexpr std::string_view kEighteenDigitPrompt = "请输入18位身份证号码：";
 
 /// Begins a cycle of a number service: clears the screen, empties the error list,
 /// shows the return hint and `prompt`, and reads one line. Empty when the line is
