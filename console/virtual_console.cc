@@ -4,6 +4,7 @@
 
 #include "console/line_editor.h"
 #include "console/system/batch_interpreter.h"
+#include "console/system/desktop_shell.h"
 #include "console/system/runtime_failure.h"
 
 namespace cnid {

@@ -4,18 +4,9 @@
 #include <functional>
 #include <string_view>
 
-namespace cnid {
+#include "console/system/desktop_shell.h"
 
-/// The desktop shell ("explorer"): opens a file or a web address with the program
-/// that the desktop associates with it. Batch files are its only callers.
-class DesktopShell {
- public:
-  virtual ~DesktopShell() = default;
-  /// Opens `target` as the batch named it (GBK bytes, quotes removed): a file name
-  /// of the current directory or a web address. Waits for the opening command,
-  /// not for the window it opens.
-  virtual void Open(std::string_view target) = 0;
-};
+namespace cnid {
 
 /// The command interpreter that runs the batch files this program writes, in place
 /// of the one the program was made for. It knows the lines those files hold:

@@ -5,9 +5,18 @@
 #include <string>
 #include <string_view>
 
-#include "console/system/batch_interpreter.h"
-
 namespace cnid {
+
+/// The desktop shell ("explorer"): opens a file or a web address with the program
+/// that the desktop associates with it. Batch files are its only callers.
+class DesktopShell {
+ public:
+  virtual ~DesktopShell() = default;
+  /// Opens `target` as the batch named it (GBK bytes, quotes removed): a file name
+  /// of the current directory or a web address. Waits for the opening command,
+  /// not for the window it opens.
+  virtual void Open(std::string_view target) = 0;
+};
 
 /// The desktop shell of this Linux desktop.
 ///

@@ -6,6 +6,10 @@
 
 namespace cnid {
 
+namespace twister {
+struct Kernel;
+}  // namespace twister
+
 /// The instruction set that regenerates the twister's state, tempers it and tests
 /// draws against a bitset. Every kernel yields the same outputs.
 enum class TwisterKernel : unsigned char {
@@ -64,6 +68,7 @@ class RandomSource {
   void MarkHits(uint32_t n, const uint64_t* accept);
 
   TwisterKernel kernel_;
+  const twister::Kernel* ops_;
   bool seeded_ = false;
   int position_ = kBlockSize;
   // Which draws of the current block are accepted, for the bound and bitset in

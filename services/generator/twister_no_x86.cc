@@ -1,0 +1,10 @@
+// Processors other than x86-64: the portable kernel is the only one.
+
+#include "services/generator/twister_kernels.h"
+
+namespace cnid::twister {
+
+const Kernel* Sse2() { return nullptr; }
+const Kernel* Avx2() { return nullptr; }
+
+}  // namespace cnid::twister
