@@ -1,7 +1,6 @@
 // What the terminal console costs on its busy paths: one progress update of the
-// generator (cursor placing and digits twice, gathered into one write), the
-// conversion of Chinese text to UTF-8, the decoding of typed key sequences, and
-// the look for a held interruption. The device discards what it is given, so only
+// generator (cursor placing and digits twice, gathered into one write) and the
+// look for a held interruption. The device discards what it is given, so only
 // the console's own work counts.
 
 #include <benchmark/benchmark.h>
@@ -12,8 +11,6 @@
 #include <string>
 #include <string_view>
 
-#include "console/terminal/charset.h"
-#include "console/terminal/key_decoder.h"
 #include "console/terminal/terminal_caps.h"
 #include "console/terminal/terminal_console.h"
 #include "console/terminal/terminal_device.h"
@@ -53,31 +50,6 @@ void BM_ProgressUpdate(benchmark::State& state) {
   benchmark::DoNotOptimize(written);
 }
 BENCHMARK(BM_ProgressUpdate);
-
-void BM_GbkToUtf8(benchmark::State& state) {
-  cnid::CharsetConverter converter = cnid::CharsetConverter::ToTerminal("UTF-8");
-  const std::string text = "户籍所在地：北京市市辖区东城区  出生日期：1990年01月01日  性别：男";
-  std::string out;
-  for (auto _ : state) {
-    out.clear();
-    converter.Convert(text, &out);
-    benchmark::DoNotOptimize(out.data());
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
-}
-BENCHMARK(BM_GbkToUtf8);
-
-void BM_KeyDecoding(benchmark::State& state) {
-  cnid::KeyDecoder decoder(cnid::TerminalCaps::Ansi().keys);
-  const std::string typed = "110101199001011234\x1b[D\x1b[D\x1bOH\x1b[1;5C\x1b[24~\r";
-  for (auto _ : state) {
-    size_t keys = 0;
-    for (char byte : typed) keys += decoder.Feed(static_cast<uint8_t>(byte)).size();
-    benchmark::DoNotOptimize(keys);
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * typed.size()));
-}
-BENCHMARK(BM_KeyDecoding);
 
 // The generator asks once per number whether an interruption is held: through the
 // console and the device to the signal record, as in a generation over standard

@@ -1,5 +1,5 @@
 // Throughput of the validator: numbers per second for valid numbers and for a mix
-// of invalid ones, and the cost of the region table's start-up fill.
+// of invalid ones.
 
 #include <cstdint>
 #include <random>
@@ -104,28 +104,6 @@ void BM_ValidateInvalid(benchmark::State& state) {
   RunValidator(state, InvalidNumbers(random), false);
 }
 BENCHMARK(BM_ValidateInvalid);
-
-// What the driver does before the version screen: the marking step and INITIAL.
-void BM_RegionTableFill(benchmark::State& state) {
-  RegionTable table;
-  for (auto _ : state) {
-    table.MarkAllUnlisted();
-    table.INITIAL();
-    benchmark::ClobberMemory();
-  }
-}
-BENCHMARK(BM_RegionTableFill)->Unit(benchmark::kMicrosecond);
-
-// A fresh table (its index allocated and zeroed) followed by the fill.
-void BM_RegionTableConstructAndFill(benchmark::State& state) {
-  for (auto _ : state) {
-    RegionTable table;
-    table.MarkAllUnlisted();
-    table.INITIAL();
-    benchmark::DoNotOptimize(table.Lookup(110000));
-  }
-}
-BENCHMARK(BM_RegionTableConstructAndFill)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace cnid

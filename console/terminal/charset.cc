@@ -13,6 +13,41 @@ namespace {
 
 const iconv_t kNoHandle = reinterpret_cast<iconv_t>(-1);
 
+/// One conversion of a few bytes from the initial shift state into a small buffer,
+/// as both the character conversion and the test for an incomplete character need.
+class FreshConversion {
+ public:
+  FreshConversion(iconv_t cd, std::string_view in) : src_left_(in.size()) {
+    char* src = const_cast<char*>(in.data());
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    failed_ = iconv(cd, &src, &src_left_, &dst_, &dst_left_) == static_cast<size_t>(-1);
+    error_ = failed_ ? errno : 0;
+  }
+  FreshConversion(const FreshConversion&) = delete;
+  FreshConversion& operator=(const FreshConversion&) = delete;
+
+  /// True when iconv failed; error() is then its errno.
+  bool failed() const { return failed_; }
+  int error() const { return error_; }
+  /// True when every input byte was taken.
+  bool whole() const { return src_left_ == 0; }
+  /// Writes the sequence that returns a stateful target to its initial state.
+  bool ReturnToInitialState(iconv_t cd) {
+    return iconv(cd, nullptr, nullptr, &dst_, &dst_left_) != static_cast<size_t>(-1);
+  }
+  void AppendTo(std::string* out) const {
+    out->append(buffer_, static_cast<size_t>(dst_ - buffer_));
+  }
+
+ private:
+  char buffer_[32] = {};
+  char* dst_ = buffer_;
+  size_t dst_left_ = sizeof buffer_;
+  size_t src_left_;
+  bool failed_ = false;
+  int error_ = 0;
+};
+
 /// `name` in upper case without "-" and "_": "utf-8", "UTF8" and "utf_8" compare equal.
 std::string Normalized(std::string_view name) {
   std::string result;
@@ -182,30 +217,18 @@ IconvHandle& IconvHandle::operator=(IconvHandle&& other) noexcept {
 
 bool IconvHandle::ConvertCharacter(std::string_view in, std::string* out) {
   if (cd_ == kNoHandle) return false;
-  char buffer[32];
-  char* src = const_cast<char*>(in.data());
-  size_t src_left = in.size();
-  char* dst = buffer;
-  size_t dst_left = sizeof buffer;
-  iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-  if (iconv(cd_, &src, &src_left, &dst, &dst_left) == static_cast<size_t>(-1) || src_left != 0) {
-    return false;
-  }
+  FreshConversion conversion(cd_, in);
+  if (conversion.failed() || !conversion.whole()) return false;
   // A stateful target character set returns to its initial state after each character.
-  if (iconv(cd_, nullptr, nullptr, &dst, &dst_left) == static_cast<size_t>(-1)) return false;
-  out->append(buffer, static_cast<size_t>(dst - buffer));
+  if (!conversion.ReturnToInitialState(cd_)) return false;
+  conversion.AppendTo(out);
   return true;
 }
 
 bool IconvHandle::IsIncomplete(std::string_view in) {
   if (cd_ == kNoHandle) return false;
-  char buffer[32];
-  char* src = const_cast<char*>(in.data());
-  size_t src_left = in.size();
-  char* dst = buffer;
-  size_t dst_left = sizeof buffer;
-  iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-  return iconv(cd_, &src, &src_left, &dst, &dst_left) == static_cast<size_t>(-1) && errno == EINVAL;
+  const FreshConversion conversion(cd_, in);
+  return conversion.failed() && conversion.error() == EINVAL;
 }
 
 CharsetConverter::CharsetConverter(const std::string& from, const std::string& to)

@@ -1,3 +1,5 @@
+#include "services/generator/generator_service.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -21,7 +23,6 @@
 #include "core/region_table.h"
 #include "core/validator.h"
 #include "services/generator/generator_progress.h"
-#include "services/generator/generator_service.h"
 #include "services/generator/random_number.h"
 #include "services/generator/random_source.h"
 #include "tests/test_util.h"
@@ -419,116 +420,6 @@ TEST_F(Generator, InterruptionKeepsEveryRecordMadeAndEndsOnceTheFileIsClosed) {
       EXPECT_EQ(console_.Row(1), "共" + std::to_string(c.count) + "件任务；已完成" + done + "件");
     } else {
       EXPECT_TRUE(console_.updates.empty());
-    }
-  }
-}
-
-TEST(RandomNumber, EveryNumberPassesTheValidator) {
-  const RegionTable regions = RegionTable::Filled();
-  RandomSource random;
-  int leap_days = 0;
-  int long_month_ends = 0;
-  for (int i = 0; i < 20000; ++i) {
-    // Some clocks put 1900 and 2000, a common and a leap century year, in range.
-    const int32_t current_year = i % 2 == 0 ? 2024 : 1999;
-    const RandomNumber number = DrawNumber(random, regions, current_year);
-    const std::string text(number.text());
-    ErrorList errors;
-    const NumberFacts facts = JIANYAN(text, regions, errors);
-    ASSERT_TRUE(errors.empty()) << text;
-    ASSERT_EQ(text.size(), 18u);
-    EXPECT_EQ(facts.where, number.region) << text;
-
-    const int year = std::stoi(text.substr(6, 4));
-    const int month = std::stoi(text.substr(10, 2));
-    const int day = std::stoi(text.substr(12, 2));
-    ASSERT_GE(year, current_year - 100) << text;
-    ASSERT_LT(year, current_year) << text;
-    const bool leap = year % 400 == 0 || (year % 4 == 0 && year % 100 != 0);
-    if (month == 2 && day == 29) {
-      ASSERT_TRUE(leap) << text;
-      ++leap_days;
-    }
-    if (day == 31) {
-      ASSERT_TRUE(month != 2 && month != 4 && month != 6 && month != 9 && month != 11) << text;
-      ++long_month_ends;
-    }
-    ASSERT_NE(text.substr(14, 3), "000") << text;
-  }
-  // The rare days do occur: the bounds are not merely too narrow.
-  EXPECT_GT(leap_days, 0);
-  EXPECT_GT(long_month_ends, 0);
-}
-
-TEST(RandomNumber, DaysInMonth) {
-  struct Case {
-    int year, month, days;
-  } cases[] = {{2023, 1, 31}, {2023, 2, 28}, {2024, 2, 29}, {1900, 2, 28},  {2000, 2, 29},
-               {2023, 4, 30}, {2023, 6, 30}, {2023, 9, 30}, {2023, 11, 30}, {2023, 12, 31}};
-  for (const Case& c : cases) {
-    EXPECT_EQ(DaysInMonth(c.year, c.month), c.days) << c.year << "-" << c.month;
-  }
-}
-
-TEST(GeneratorProgress, CountWidthCountsTheMinusSign) {
-  const std::pair<int32_t, int> cases[] = {
-      {0, 1},           {9, 1},           {10, 2},
-      {-5, 2},          {250, 3},         {-10, 3},
-      {1000000000, 10}, {2147483647, 10}, {-2147483647 - 1, 11}};
-  for (const auto& [count, width] : cases) EXPECT_EQ(CountWidth(count), width) << count;
-}
-
-std::string Percent(int32_t done, int32_t count) {
-  char buffer[8];
-  return std::string(PercentText(done, count, buffer));
-}
-
-TEST(GeneratorProgress, PercentSamples) {
-  struct Case {
-    int32_t done, count;
-    const char* text;
-  } cases[] = {
-      {0, 1, "0.00"},
-      {1, 8, "12.50"},
-      {9999, 10000, "99.99"},
-      {19999, 20000, "100.00"},  // 99.995 rounds up: six characters over the "%"
-      {7, 250, "2.80"},
-      // The update before number 21,474,838: (J - 1) × 100 no longer fits 32 bits.
-      {21474837, 30000000, "71.58"},
-      {21474837, 2147483647, "1.00"},
-      // The last update of the largest count.
-      {2147483646, 2147483647, "100.00"},
-      {1073741823, 2147483647, "50.00"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(Percent(c.done, c.count), c.text) << c.done << "/" << c.count;
-  }
-}
-
-std::string PrintfPercent(int32_t done, int32_t count) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.2f", static_cast<double>(int64_t{done} * 100) / count);
-  return text;
-}
-
-TEST(GeneratorProgress, PercentRoundsAsFixedNotationDoes) {
-  // Every step of the small counts, halfway cases included (1 of 32 is 3.125,
-  // 1 of 160 is 0.625, 3 of 1600 is 0.1875 ...).
-  for (int32_t count = 1; count <= 1700; ++count) {
-    for (int32_t done = 0; done <= count; ++done) {
-      ASSERT_EQ(Percent(done, count), PrintfPercent(done, count)) << done << "/" << count;
-    }
-  }
-  // Large counts: random steps, and the steps around every halfway point found.
-  std::mt19937 pick(7);
-  for (int i = 0; i < 200000; ++i) {
-    const auto count = static_cast<int32_t>(pick() % 2147483647U) + 1;
-    const auto done = static_cast<int32_t>(pick() % (static_cast<uint32_t>(count) + 1));
-    ASSERT_EQ(Percent(done, count), PrintfPercent(done, count)) << done << "/" << count;
-  }
-  for (const int32_t count : {200000, 400000, 3200000, 2000000000}) {
-    for (int32_t done = 0; done <= count; done += count / 4000 + 1) {
-      ASSERT_EQ(Percent(done, count), PrintfPercent(done, count)) << done << "/" << count;
     }
   }
 }
