@@ -16,16 +16,13 @@ constexpr FailSite kOpenBatCreate{0x00130100};
 
 // The batch removes only itself: a recursive delete would also take every file
 // named open.bat in the user's subfolders, which this program never wrote.
-void WriteOpenBat(Console& console, std::string_view update_page) {
+std::string OpenBatText(std::string_view update_page) {
+  return "@echo off\r\nexplorer \"" + std::string(update_page) + "\"\r\ndel /f /q open.bat\r\n";
+}
+
+void WriteOpenBat(Console& console, std::string_view text) {
   TextFile bat(console, kBatchName, kOpenBatCreate);
-  bat.Write("@echo off");
-  bat.EndLine();
-  bat.Write("explorer \"");
-  bat.Write(update_page);
-  bat.Write("\"");
-  bat.EndLine();
-  bat.Write("del /f /q open.bat");
-  bat.EndLine();
+  bat.Write(text);
   bat.Close();
 }
 
@@ -44,8 +41,9 @@ void DOUTING(Console& console, std::string_view update_page) {
   console.EndLine();
 
   if (UpperCase(console.ReadKey()) == 'Q') {
-    WriteOpenBat(console, update_page);
-    console.RunBatchAndWait(kBatchName);
+    const std::string text = OpenBatText(update_page);
+    WriteOpenBat(console, text);
+    console.RunBatchAndWait(kBatchName, text);
   }
   console.EndProcess(0);
 }

@@ -2,9 +2,11 @@
 // read, converted and generated at the terminal.
 
 #include "app/driver.h"
+#include "console/system/standard_streams.h"
 #include "console/terminal/terminal_console.h"
 
 int main() {
+  cnid::OpenClosedStandardStreams();
   // The terminal is taken first of all, so that keys typed during start-up wait
   // in its queue instead of being echoed and lost.
   cnid::TerminalConsole console;

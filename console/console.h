@@ -66,8 +66,9 @@ class Console {
   virtual LocalDate Today() = 0;
 
   /// Runs the batch file `name` of the current directory and waits for it to end.
-  /// A batch that cannot be started is skipped without a message.
-  virtual void RunBatchAndWait(std::string_view name) = 0;
+  /// `content` is exactly what the program wrote into it, and is what runs: the
+  /// file on disk may have been changed meanwhile by someone else.
+  virtual void RunBatchAndWait(std::string_view name, std::string_view content) = 0;
 
   /// Output written between BeginUpdate and EndUpdate may be gathered and shown
   /// at once by EndUpdate: on a terminal, one write for a whole progress update.

@@ -160,14 +160,14 @@ LocalDate VirtualConsole::Today() {
   return today_;
 }
 
-void VirtualConsole::RunBatchAndWait(std::string_view name) {
+void VirtualConsole::RunBatchAndWait(std::string_view /*name*/, std::string_view content) {
   Count();
   RecordingDesktop desktop(opened_);
   BatchInterpreter interpreter(desktop, [this](std::string_view line) {
     Write(line);
     EndLine();
   });
-  interpreter.Run(name);
+  interpreter.Run(content);
 }
 
 void VirtualConsole::Fail(int number, FailSite site) {

@@ -57,7 +57,7 @@ class VirtualConsole : public Console {
   uint8_t ReadKey() override;
   std::string ReadLine() override;
   LocalDate Today() override;
-  void RunBatchAndWait(std::string_view name) override;
+  void RunBatchAndWait(std::string_view name, std::string_view content) override;
   bool ShowsProgress() const override { return true; }
   [[noreturn]] void Fail(int number, FailSite site) override;
 

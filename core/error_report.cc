@@ -25,14 +25,11 @@ void WriteReport(Console& console, const ErrorList& errors) {
 
 // The batch names the report in lower case: file names on the desktop's side are
 // not case-sensitive, so "error.txt" is "Error.Txt".
+constexpr std::string_view kBatchText = "@echo off\r\nexplorer error.txt\r\ndel open.bat\r\n";
+
 void WriteBatch(Console& console) {
   TextFile batch(console, kBatchName, fail_site::kErrorBatCreate);
-  batch.Write("@echo off");
-  batch.EndLine();
-  batch.Write("explorer error.txt");
-  batch.EndLine();
-  batch.Write("del open.bat");
-  batch.EndLine();
+  batch.Write(kBatchText);
   batch.Close();
 }
 
@@ -41,7 +38,7 @@ void WriteBatch(Console& console) {
 void OERR(Console& console, const ErrorList& errors) {
   WriteReport(console, errors);
   WriteBatch(console);
-  console.RunBatchAndWait(kBatchName);
+  console.RunBatchAndWait(kBatchName, kBatchText);
 }
 
 }  // namespace cnid

@@ -111,7 +111,9 @@ class FakeConsole : public Console {
   uint8_t ReadKey() override { throw ProcessEnd{kEndOfInputStatus}; }
   std::string ReadLine() override { throw ProcessEnd{kEndOfInputStatus}; }
   LocalDate Today() override { return {2024, 6, 15, 6}; }
-  void RunBatchAndWait(std::string_view name) override { batches.emplace_back(name); }
+  void RunBatchAndWait(std::string_view name, std::string_view /*content*/) override {
+    batches.emplace_back(name);
+  }
   bool ShowsProgress() const override { return false; }
   [[noreturn]] void Fail(int number, FailSite site) override {
     failure_number = number;

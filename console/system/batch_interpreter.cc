@@ -50,16 +50,9 @@ std::string WithoutQuotes(std::string_view text) {
 BatchInterpreter::BatchInterpreter(DesktopShell& shell, std::function<void(std::string_view)> say)
     : shell_(shell), say_(std::move(say)) {}
 
-bool BatchInterpreter::Run(std::string_view name) {
-  const std::vector<std::string> found = FindIgnoringCase(name);
-  if (found.empty()) return false;
-  // The whole file is read first: its last line usually deletes it.
-  const std::optional<std::string> content = ReadWholeFile(found.front());
-  if (!content) return false;
-
+void BatchInterpreter::Run(std::string_view content) {
   echo_ = true;  // every batch starts with the echo on, as in a fresh interpreter
-  for (const std::string_view line : SplitLines(*content)) RunLine(line);
-  return true;
+  for (const std::string_view line : SplitLines(content)) RunLine(line);
 }
 
 void BatchInterpreter::RunLine(std::string_view line) {
@@ -126,11 +119,11 @@ void BatchInterpreter::Delete(std::string_view arguments) {
       say_("拒绝访问。");
       continue;
     }
-    const std::vector<std::string> found = FindIgnoringCase(name);
-    if (found.empty()) say_("找不到 " + name);
-    // Every spelling goes: to the original file system they were all this one file.
-    for (const std::string& entry : found) {
-      if (::unlink(entry.c_str()) != 0) say_("拒绝访问。");
+    const std::optional<std::string> found = ResolveIgnoringCase(name);
+    if (!found) {
+      say_("找不到 " + name);
+    } else if (::unlink(found->c_str()) != 0) {
+      say_("拒绝访问。");
     }
   }
 }

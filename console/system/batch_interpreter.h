@@ -16,7 +16,8 @@ namespace cnid {
 ///   del [/s] [/f] [/q] NAME...        deletes NAME from the current directory
 ///
 /// File names are bare names of the current directory, compared without regard to
-/// ASCII letter case as the original file system did ("open.bat" names "Open.bat").
+/// ASCII letter case as the original file system did ("open.bat" names "Open.bat");
+/// each names one file (ResolveIgnoringCase, console/current_directory.h).
 /// A name with a path separator, a wildcard or ".." is refused: nothing outside the
 /// current directory is ever touched. "/s" therefore searches no subfolder, and "/f"
 /// and "/q" change nothing (no question is ever asked). Any other line is reported
@@ -26,9 +27,10 @@ class BatchInterpreter {
   /// `say` receives each line the interpreter prints, in GBK and without line end.
   BatchInterpreter(DesktopShell& shell, std::function<void(std::string_view)> say);
 
-  /// Runs the batch file `name` of the current directory to its end. False, with
-  /// nothing done, when the file cannot be started (no such file, not readable).
-  bool Run(std::string_view name);
+  /// Runs the lines of a batch file to their end. `content` is what the program
+  /// wrote into the file, never read back from it: in a shared folder another user
+  /// could change the file between its writing and its run.
+  void Run(std::string_view content);
 
  private:
   void RunLine(std::string_view line);

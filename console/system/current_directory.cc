@@ -1,8 +1,9 @@
 #include "console/system/current_directory.h"
 
-#include <algorithm>
-#include <filesystem>
-#include <system_error>
+#include <sys/stat.h>
+
+#include <cstddef>
+#include <vector>
 
 #include "base/ascii.h"
 
@@ -14,25 +15,33 @@ bool IsBareFileName(std::string_view name) {
          name.find("..") == std::string_view::npos;
 }
 
-std::vector<std::string> FindIgnoringCase(std::string_view name) {
-  std::vector<std::string> found;
-  if (!IsBareFileName(name)) return found;
-  const std::string wanted = UpperCase(name);
-  std::error_code error;
-  for (std::filesystem::directory_iterator it(".", error), end; !error && it != end;
-       it.increment(error)) {
-    std::string entry = it->path().filename().string();
-    if (entry.size() == name.size() && UpperCase(entry) == wanted) {
-      found.push_back(std::move(entry));
-    }
+std::optional<std::string> ResolveIgnoringCase(std::string_view name) {
+  if (!IsBareFileName(name)) return std::nullopt;
+  // Every spelling of a name with more letters would be too many to try.
+  constexpr size_t kMaxLetters = 16;
+  std::vector<size_t> letters;
+  std::string spelling = UpperCase(name);
+  for (size_t i = 0; i < spelling.size(); ++i) {
+    if (spelling[i] >= 'A' && spelling[i] <= 'Z') letters.push_back(i);
   }
-  // Linux may hold several spellings that the original file system could not tell
-  // apart; the one written exactly as asked wins, the order of the rest is fixed.
-  std::sort(found.begin(), found.end(), [name](const std::string& a, const std::string& b) {
-    if ((a == name) != (b == name)) return a == name;
-    return a < b;
-  });
-  return found;
+  if (letters.size() > kMaxLetters) {
+    struct stat info;
+    if (::lstat(std::string(name).c_str(), &info) == 0) return std::string(name);
+    return std::nullopt;
+  }
+  // Upper-case letters sort before lower-case ones: counting up with the first
+  // letter as the highest bit (1 = lower case) visits the spellings in byte order.
+  const size_t spellings = size_t{1} << letters.size();
+  for (size_t variant = 0; variant < spellings; ++variant) {
+    for (size_t k = 0; k < letters.size(); ++k) {
+      const bool lower = ((variant >> (letters.size() - 1 - k)) & 1U) != 0;
+      char& letter = spelling[letters[k]];
+      letter = static_cast<char>(lower ? (letter | 0x20) : (letter & ~0x20));
+    }
+    struct stat info;
+    if (::lstat(spelling.c_str(), &info) == 0) return spelling;
+  }
+  return std::nullopt;
 }
 
 }  // namespace cnid

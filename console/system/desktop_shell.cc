@@ -5,11 +5,13 @@
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <optional>
 #include <system_error>
@@ -63,29 +65,26 @@ std::optional<std::string> FindProgram(const std::string& program) {
   }
 }
 
-std::vector<std::string> SplitAtBlanks(std::string_view text) {
-  std::vector<std::string> words;
-  for (size_t begin = text.find_first_not_of(kBlanks); begin != std::string_view::npos;) {
-    const size_t end = std::min(text.find_first_of(kBlanks, begin), text.size());
-    words.emplace_back(text.substr(begin, end - begin));
-    begin = text.find_first_not_of(kBlanks, end);
+/// The pagers to try, in order, each as its command words with its program found:
+/// $PAGER as a shell command that gets the file as "$1" (as git runs it: quotes
+/// and options in it work, and no file name becomes shell text), then less, then
+/// more.
+std::vector<std::vector<std::string>> PagerCommands() {
+  std::vector<std::vector<std::string>> commands;
+  const std::string_view pager = Environment("PAGER");
+  if (pager.find_first_not_of(kBlanks) != std::string_view::npos) {
+    // exec: the pager itself is the child, which an interruption can end.
+    std::string script = "exec ";
+    script += pager;
+    script += " \"$1\"";
+    commands.push_back({"/bin/sh", "-c", std::move(script), std::string(pager)});
   }
-  return words;
-}
-
-/// The pager's command words, its program already found on PATH: $PAGER, else
-/// less, else more. Empty when there is none.
-std::vector<std::string> PagerCommand() {
-  std::vector<std::vector<std::string>> choices = {
-      SplitAtBlanks(Environment("PAGER")), {"less"}, {"more"}};
-  for (std::vector<std::string>& words : choices) {
-    if (words.empty()) continue;
-    if (std::optional<std::string> program = FindProgram(words.front())) {
-      words.front() = std::move(*program);
-      return std::move(words);
+  for (const char* fallback : {"less", "more"}) {
+    if (std::optional<std::string> program = FindProgram(fallback)) {
+      commands.push_back({std::move(*program)});
     }
   }
-  return {};
+  return commands;
 }
 
 /// While a child runs in the foreground, Ctrl+C and Ctrl+\ are its keys (a pager
@@ -114,13 +113,14 @@ class ForegroundChildSignals {
 
 /// How a child starts: every signal this process may ignore or block (SIGINT while
 /// waiting, SIGXFSZ, SIGPIPE...) is back to its default action and unblocked, and
-/// optionally its standard streams lead to /dev/null.
+/// optionally, detached, in a session of its own with its standard streams on
+/// /dev/null: no key of the terminal reaches it, and Ctrl+C is not its.
 class SpawnSettings {
  public:
-  explicit SpawnSettings(bool detach_streams) {
+  explicit SpawnSettings(bool detach) {
     posix_spawn_file_actions_init(&actions_);
     posix_spawnattr_init(&attributes_);
-    if (detach_streams) {
+    if (detach) {
       posix_spawn_file_actions_addopen(&actions_, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
       posix_spawn_file_actions_addopen(&actions_, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
       posix_spawn_file_actions_adddup2(&actions_, STDOUT_FILENO, STDERR_FILENO);
@@ -135,7 +135,9 @@ class SpawnSettings {
     sigemptyset(&unblocked);
     posix_spawnattr_setsigdefault(&attributes_, &defaults);
     posix_spawnattr_setsigmask(&attributes_, &unblocked);
-    posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    posix_spawnattr_setflags(&attributes_, static_cast<short>(POSIX_SPAWN_SETSIGDEF |
+                                                              POSIX_SPAWN_SETSIGMASK |
+                                                              (detach ? POSIX_SPAWN_SETSID : 0)));
   }
   ~SpawnSettings() {
     posix_spawnattr_destroy(&attributes_);
@@ -152,24 +154,64 @@ class SpawnSettings {
   posix_spawnattr_t attributes_;
 };
 
-/// Runs `words` (the first one a program's path) without a shell and waits for it.
-/// Its exit status (128 + the signal when a signal ended it), or nothing when it
-/// could not be started.
-std::optional<int> RunAndWait(const std::vector<std::string>& words, bool detach_streams) {
+/// Starts `words` (the first one a program's path) without a shell. The child's
+/// process, or nothing when it could not be started.
+std::optional<pid_t> Start(const std::vector<std::string>& words, const SpawnSettings& settings) {
   std::vector<char*> argv;
   argv.reserve(words.size() + 1);
   for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
   argv.push_back(nullptr);
-  const SpawnSettings settings(detach_streams);
-  const ForegroundChildSignals signals;
   pid_t child = 0;
   if (posix_spawn(&child, argv.front(), settings.actions(), settings.attributes(), argv.data(),
                   environ) != 0) {
     return std::nullopt;
   }
+  return child;
+}
+
+/// The exit status of an ended child: 128 + the signal when a signal ended it.
+int ExitStatus(int wait_status) {
+  return WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
+}
+
+/// Ends a child that the program may no longer wait for: asked first, so that a
+/// pager puts the terminal in order, then, after a second, killed.
+int EndChild(pid_t child) {
+  constexpr int kPatienceSteps = 100;
+  constexpr struct timespec kStep = {0, 10'000'000};
+  ::kill(child, SIGTERM);
   int status = 0;
-  if (RetryOnInterrupt([&] { return ::waitpid(child, &status, 0); }) < 0) return std::nullopt;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  for (int step = 0; step < kPatienceSteps; ++step) {
+    if (::waitpid(child, &status, WNOHANG) == child) return ExitStatus(status);
+    ::nanosleep(&kStep, nullptr);
+  }
+  ::kill(child, SIGKILL);
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  return ExitStatus(status);
+}
+
+/// Runs `words` in the terminal and waits for it; its exit status, or nothing when
+/// it could not be started. Once `interrupted` says so, the child is ended.
+std::optional<int> RunAndWait(const std::vector<std::string>& words,
+                              const std::function<bool()>& interrupted) {
+  const SpawnSettings settings(/*detach=*/false);
+  const ForegroundChildSignals signals;
+  const std::optional<pid_t> child = Start(words, settings);
+  if (!child) return std::nullopt;
+  int status = 0;
+  while (::waitpid(*child, &status, 0) < 0) {
+    if (errno != EINTR) return std::nullopt;
+    if (interrupted()) return EndChild(*child);
+  }
+  return ExitStatus(status);
+}
+
+/// Collects the openers started before that have ended since; the only children
+/// the program does not wait for.
+void ReapEndedOpeners() {
+  while (::waitpid(-1, nullptr, WNOHANG) > 0) {
+  }
 }
 
 /// A directory of its own under $TMPDIR (else /tmp), removed with all it holds.
@@ -197,17 +239,20 @@ class ScratchDirectory {
 
 /// The regular file of the current directory that `target` names, letter case aside.
 std::optional<std::string> FileOfCurrentDirectory(std::string_view target) {
-  for (const std::string& name : FindIgnoringCase(target)) {
-    std::error_code error;
-    if (std::filesystem::is_regular_file(name, error)) return name;
-  }
-  return std::nullopt;
+  std::optional<std::string> name = ResolveIgnoringCase(target);
+  std::error_code error;
+  if (!name || !std::filesystem::is_regular_file(*name, error)) return std::nullopt;
+  return name;
 }
 
 }  // namespace
 
-SystemDesktopShell::SystemDesktopShell(ToTerminal to_terminal, Say say, bool interactive)
-    : to_terminal_(std::move(to_terminal)), say_(std::move(say)), interactive_(interactive) {}
+SystemDesktopShell::SystemDesktopShell(ToTerminal to_terminal, Say say, bool interactive,
+                                       PagerTerminal terminal)
+    : to_terminal_(std::move(to_terminal)),
+      say_(std::move(say)),
+      interactive_(interactive),
+      terminal_(std::move(terminal)) {}
 
 void SystemDesktopShell::Open(std::string_view target) {
   const std::optional<std::string> file = FileOfCurrentDirectory(target);
@@ -229,14 +274,16 @@ bool SystemDesktopShell::OpenGraphically(const std::string& target) {
   if (!InGraphicalSession()) return false;
   const std::optional<std::string> xdg_open = FindProgram("xdg-open");
   if (!xdg_open) return false;
-  // Its messages would land in the middle of the program's screen.
-  const std::optional<int> status = RunAndWait({*xdg_open, target}, /*detach_streams=*/true);
-  return status == 0;
+  ReapEndedOpeners();
+  // Its messages would land in the middle of the program's screen, and it might
+  // read keys meant for the program.
+  const SpawnSettings settings(/*detach=*/true);
+  return Start({*xdg_open, target}, settings).has_value();
 }
 
 bool SystemDesktopShell::ShowInPager(const std::string& name, std::string_view content) {
-  std::vector<std::string> command = PagerCommand();
-  if (command.empty()) return false;
+  std::vector<std::vector<std::string>> commands = PagerCommands();
+  if (commands.empty()) return false;
   // The pager gets a copy in the terminal's character set, under the file's own name
   // so that its prompt names it; a terminal needs no CR before LF.
   std::string shown;
@@ -252,8 +299,18 @@ bool SystemDesktopShell::ShowInPager(const std::string& name, std::string_view c
     std::ofstream out(copy, std::ios::binary);
     if (!(out << shown) || !out.flush()) return false;
   }
-  command.push_back(copy);
-  return RunAndWait(command, /*detach_streams=*/false).has_value();
+  terminal_.hand_back();
+  bool paged = false;
+  for (std::vector<std::string>& command : commands) {
+    command.push_back(copy);
+    const std::optional<int> status = RunAndWait(command, terminal_.interrupted);
+    // A status of its own other than 0: the pager could not show the file.
+    // Ended by a signal (128 and more): the user's Ctrl+C, and that was its end.
+    paged = status.has_value() && (*status == 0 || *status > 128);
+    if (paged || terminal_.interrupted()) break;
+  }
+  terminal_.take_over();
+  return paged;
 }
 
 void SystemDesktopShell::SayLines(std::string_view content) {

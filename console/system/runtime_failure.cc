@@ -12,6 +12,8 @@ int FailureNumberForCreate(int err) {
     case EWOULDBLOCK:  // another process holds the file: a sharing violation
     case ETXTBSY:
     case EISDIR:  // a folder of that name cannot be replaced by a file
+    case ELOOP:   // a symbolic link, which is never written through
+    case ENXIO:   // a FIFO that nobody reads, or a device that is not there
       return failure::kAccessDenied;
     case ENOENT:  // the name is bare, so only the folder itself can be missing
     case ENOTDIR:

@@ -12,6 +12,7 @@
 
 #include "base/decimal_text.h"
 #include "base/retry_on_interrupt.h"
+#include "console/system/current_directory.h"
 #include "console/system/runtime_failure.h"
 
 namespace cnid {
@@ -37,23 +38,57 @@ int WriteAll(int fd, std::string_view bytes) {
 
 TextFile::TextFile(Console& console, std::string_view name, FailSite site)
     : console_(&console), site_(site) {
-  const std::string path(name);
+  // One name means one file, letter case aside: an existing spelling is the file.
+  const std::string path = ResolveIgnoringCase(name).value_or(std::string(name));
   // No O_TRUNC: the file may belong to another process that holds it locked, and
-  // must stay whole until the lock is ours.
-  const int fd = RetryOnInterrupt(
-      [&] { return ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666); });
+  // must stay whole until the lock is ours. No link is followed: what it leads to
+  // is not this folder's file. O_NONBLOCK: a FIFO without a reader must not hang
+  // the open; it is refused below like any name that is not a regular file.
+  int fd = RetryOnInterrupt([&] {
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY,
+                  0666);
+  });
   if (fd < 0) console_->Fail(FailureNumberForCreate(errno), site_);
-  // Only a regular file has a length to cut, as O_TRUNC leaves a device alone.
   struct stat info;
-  if (RetryOnInterrupt([&] { return ::flock(fd, LOCK_EX | LOCK_NB); }) != 0 ||
-      ::fstat(fd, &info) != 0 ||
-      (S_ISREG(info.st_mode) && RetryOnInterrupt([&] { return ::ftruncate(fd, 0); }) != 0)) {
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    console_->Fail(failure::kAccessDenied, site_);
+  }
+  if (!Lock(fd) || (info.st_nlink > 1 ? !ReplaceLinked(path, &fd) : !Truncate(fd))) {
     const int err = errno;
     ::close(fd);
     console_->Fail(FailureNumberForCreate(err), site_);
   }
   fd_ = fd;
   pending_.reserve(kBufferSize);
+}
+
+bool TextFile::Lock(int fd) {
+  return RetryOnInterrupt([&] { return ::flock(fd, LOCK_EX | LOCK_NB); }) == 0;
+}
+
+bool TextFile::Truncate(int fd) {
+  return RetryOnInterrupt([&] { return ::ftruncate(fd, 0); }) == 0 &&
+         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0;
+}
+
+bool TextFile::ReplaceLinked(const std::string& path, int* fd) {
+  // The content seen through the file's other names stays as it is: this name gets
+  // a new file of its own. Exclusive: a link planted in between is refused.
+  if (::unlink(path.c_str()) != 0) return false;
+  const int fresh = RetryOnInterrupt([&] {
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
+                  0666);
+  });
+  if (fresh < 0) return false;
+  if (!Lock(fresh)) {
+    const int err = errno;
+    ::close(fresh);
+    errno = err;
+    return false;
+  }
+  ::close(std::exchange(*fd, fresh));
+  return true;
 }
 
 TextFile::~TextFile() { CloseQuietly(); }

@@ -11,9 +11,13 @@ namespace cnid {
 
 /// A text file of the current directory, open for writing.
 ///
-/// Creating replaces any file of that name and takes an exclusive advisory lock
-/// (flock) that is held until the file is closed, so a file that another process
-/// holds gives run-time failure 5. Bytes go out unchanged; EndLine writes CR LF.
+/// Creating replaces any file of that name (letter case aside: an existing
+/// spelling keeps its name) and takes an exclusive advisory lock (flock) that is
+/// held until the file is closed, so a file that another process holds gives
+/// run-time failure 5. A symbolic link, or a name that is not a regular file (a
+/// FIFO, a device), is refused with failure 5 at once; a file with other names
+/// (hard links) is replaced by a new file, so what they show never changes.
+/// Bytes go out unchanged; EndLine writes CR LF.
 /// Writes are buffered; large writes go straight through. Any failure to create,
 /// write or close ends the program through the console's run-time failure stop,
 /// naming `site` (create), `site + 1` (write) or `site + 2` (close).
@@ -40,6 +44,12 @@ class TextFile {
   static constexpr uint32_t kWriteStep = 1;
   static constexpr uint32_t kCloseStep = 2;
 
+  /// Takes the exclusive lock without waiting for it.
+  static bool Lock(int fd);
+  /// Cuts the locked file to nothing and makes its writes blocking again.
+  static bool Truncate(int fd);
+  /// Puts a new, locked file under `path` in place of the linked one open in `*fd`.
+  static bool ReplaceLinked(const std::string& path, int* fd);
   /// Writes out the buffer; a failure names `step`.
   void Flush(uint32_t step);
   /// Writes every byte of `bytes`, continuing short writes; a failure names `step`.

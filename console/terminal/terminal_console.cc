@@ -32,6 +32,19 @@ std::string WithLineEnds(std::string_view text, std::string_view line_end) {
   return result;
 }
 
+/// The typed line as it is shown: a control byte of the user's (Tab, Ctrl+N, Ctrl+G,
+/// Ctrl+J...) would act on the terminal and put the screen out of step with the
+/// line, so it shows as one column of "?".
+std::string ShownLine(std::string_view text) {
+  constexpr char kControlStandIn = '?';
+  std::string shown(text);
+  for (char& c : shown) {
+    const auto byte = static_cast<uint8_t>(c);
+    if (byte < 0x20 || byte == 0x7F) c = kControlStandIn;
+  }
+  return shown;
+}
+
 }  // namespace
 
 // The pieces of the console over standard input and output, made in the order
@@ -73,6 +86,7 @@ TerminalConsole::TerminalConsole(std::unique_ptr<TerminalDevice> device, Termina
     device_->Write(caps_.keypad_on);
   }
   device_->SetRestoreSequence(restore);
+  device_->SetResumeSequence(ResumeSequence());
 }
 
 TerminalConsole::~TerminalConsole() {
@@ -86,6 +100,7 @@ TerminalConsole::~TerminalConsole() {
 
 void TerminalConsole::HighIntensity() {
   bold_ = true;
+  device_->SetResumeSequence(ResumeSequence());
   if (!screen_) return;
   FinishText();
   out_ += caps_.bold_on;
@@ -163,27 +178,38 @@ LocalDate TerminalConsole::Today() {
   return today_;
 }
 
-void TerminalConsole::RunBatchAndWait(std::string_view name) {
+void TerminalConsole::RunBatchAndWait(std::string_view /*name*/, std::string_view content) {
   FinishText();
   update_depth_ = 0;
   Flush();
-  // The batch, and the pager it may start, get the terminal in its normal mode.
-  device_->HandBack();
-  struct TakeBackAfterwards {
-    TerminalConsole& console;
-    ~TakeBackAfterwards() {
-      console.device_->TakeOver();
-      if (console.keypad_on_) console.out_ += console.caps_.keypad_on;
-      if (console.screen_ && console.bold_) console.out_ += console.caps_.bold_on;
-      console.Flush();
-    }
-  } take_back{*this};
+  // The terminal stays in the program's mode, so that keys typed while the report
+  // opens wait in order for the program; only a pager, which runs in the terminal,
+  // gets it in its normal mode. An ending signal waits until the batch has run to
+  // its end, its last line deleting it, and a pager has been ended.
+  device_->HoldEndingSignals();
+  PagerTerminal terminal;
+  terminal.hand_back = [this] { device_->HandBack(); };
+  terminal.take_over = [this] { TakeBack(); };
+  terminal.interrupted = [this] { return device_->EndingSignalHeld(); };
   const auto say = [this](std::string_view gbk_line) { WriteNow(gbk_line); };
   SystemDesktopShell shell([this](std::string_view gbk) { return to_terminal_.ConvertWhole(gbk); },
-                           say, raw_keys_ && device_->output_is_terminal());
+                           say, raw_keys_ && device_->output_is_terminal(), std::move(terminal));
   BatchInterpreter interpreter(shell, say);
-  // A batch that cannot be started is skipped without a message.
-  interpreter.Run(name);
+  interpreter.Run(content);
+  device_->AllowEndingSignals();
+}
+
+void TerminalConsole::TakeBack() {
+  device_->TakeOver();
+  out_ += ResumeSequence();
+  Flush();
+}
+
+std::string TerminalConsole::ResumeSequence() const {
+  std::string sequence;
+  if (keypad_on_) sequence += caps_.keypad_on;
+  if (screen_ && bold_) sequence += caps_.bold_on;
+  return sequence;
 }
 
 void TerminalConsole::BeginUpdate() { ++update_depth_; }
@@ -299,10 +325,19 @@ std::string TerminalConsole::ReadEditedLine() {
     if (!key) EndOfInput();
     return *key;
   };
-  const auto show = [this](const LineEditor& editor, bool done) {
+  // What the screen shows of the line: a key that changed nothing (a byte past the
+  // limit, say, of a long paste) needs no new frame.
+  std::string shown_text;
+  size_t shown_position = 0;
+  const auto show = [&, this](const LineEditor& editor, bool done) {
     if (!done) {
       // Keys already typed are taken first: a pasted or fast text is shown once.
-      if (screen_ && keys_.empty()) RenderLine(editor.text(), editor.position());
+      const bool changed = editor.text() != shown_text || editor.position() != shown_position;
+      if (screen_ && keys_.empty() && changed) {
+        RenderLine(editor.text(), editor.position());
+        shown_text = editor.text();
+        shown_position = editor.position();
+      }
     } else if (screen_) {
       // The whole line, then the cursor to the first column of the next row, in one write.
       ++update_depth_;
@@ -312,7 +347,7 @@ std::string TerminalConsole::ReadEditedLine() {
       screen_empty_ = false;
       Flush();
     } else {
-      EchoLine(editor.text());
+      EchoLine(ShownLine(editor.text()));
     }
   };
   return EditLine(next_key, show);
@@ -339,7 +374,7 @@ void TerminalConsole::RenderLine(const std::string& text, size_t position) {
   const int64_t columns = size.columns;
   caps_.AppendCursorPosition(&out_, line_column_, std::max(line_row_, 1));
   // Every GBK byte is one column on the terminal (console/terminal/charset.h).
-  out_ += to_terminal_.ConvertWhole(text);
+  out_ += to_terminal_.ConvertWhole(ShownLine(text));
   // Blanks over the rest of a longer line shown before.
   const size_t extent = std::max(text.size(), line_shown_);
   out_.append(extent - text.size(), ' ');
@@ -389,6 +424,12 @@ void TerminalConsole::AppendText(std::string_view gbk) {
   const int64_t last = (column_ - 1) + static_cast<int64_t>(gbk.size()) - 1;
   column_ = static_cast<int>(last % size.columns) + 2;
   row_ = static_cast<int>(std::min<int64_t>(row_ + last / size.columns, size.rows));
+  if (column_ > size.columns && !to_terminal_.holding()) {
+    // A text that fills the last column leaves the cursor at the start of the next
+    // row, as on the original console; a terminal would hold it at the edge until
+    // the next byte, and a line end would then start one row too few.
+    AppendLineEnd();
+  }
 }
 
 void TerminalConsole::FinishText() {
@@ -409,8 +450,7 @@ void TerminalConsole::Flush() {
 }
 
 void TerminalConsole::WriteNow(std::string_view gbk_line) {
-  // A line of the batch or the desktop: the terminal is in its normal mode, the
-  // line end goes out with the line.
+  // A line of the batch or the desktop: the line end goes out with the line.
   out_ += to_terminal_.ConvertWhole(gbk_line);
   AppendLineEnd();
   Flush();

@@ -27,10 +27,11 @@
 // kEndOfInputStatus (130); a last line without its line end is still read.
 //
 // Restoring. The terminal's modes and attributes are given back by the
-// destructor, before the message of a run-time failure stop, around a batch
-// file, at exit and on the ending signals (console/terminal/terminal_device.h). The
-// interruptions that DeferInterruptions holds are SIGINT, SIGTERM and SIGHUP,
-// held and raised again by the device whether or not it is a terminal.
+// destructor, before the message of a run-time failure stop, around a pager,
+// at exit, on the ending signals and while stopped (console/terminal/terminal_device.h).
+// The interruptions that DeferInterruptions holds are SIGINT, SIGTERM, SIGHUP and
+// SIGQUIT, held and raised again by the device whether or not it is a terminal.
+// RunBatchAndWait holds them too, until the batch has run to its end.
 
 #include <cstdint>
 #include <ctime>
@@ -71,7 +72,7 @@ class TerminalConsole : public Console {
   uint8_t ReadKey() override;
   std::string ReadLine() override;
   LocalDate Today() override;
-  void RunBatchAndWait(std::string_view name) override;
+  void RunBatchAndWait(std::string_view name, std::string_view content) override;
   void BeginUpdate() override;
   void EndUpdate() override;
   bool ShowsProgress() const override { return screen_; }
@@ -92,6 +93,10 @@ class TerminalConsole : public Console {
   void QueueTyped(std::string_view bytes);
   void QueueHeldAsTyped();
   [[noreturn]] void EndOfInput();
+  /// Takes the terminal again after a pager had it: raw keys, keypad, bold.
+  void TakeBack();
+  /// The keypad and attributes of the program's mode, as sequences to send.
+  std::string ResumeSequence() const;
 
   std::string ReadEditedLine();
   std::string ReadPlainLine();

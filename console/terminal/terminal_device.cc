@@ -1,6 +1,8 @@
 #include "console/terminal/terminal_device.h"
 
+#include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -20,10 +22,11 @@ namespace {
 // SIGABRT: an exception that nobody catches ends the program through abort().
 constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGABRT};
 constexpr size_t kEndingSignalCount = sizeof kEndingSignals / sizeof kEndingSignals[0];
-// previous_ slots: the ending signals, then SIGXFSZ.
+// previous_ slots: the ending signals, then SIGXFSZ, SIGWINCH and SIGTSTP.
 constexpr size_t kXfszSlot = kEndingSignalCount;
 constexpr size_t kWinchSlot = kEndingSignalCount + 1;
-static_assert(kWinchSlot < RawModeGuard::kSavedActions);
+constexpr size_t kStopSlot = kEndingSignalCount + 2;
+static_assert(kStopSlot < RawModeGuard::kSavedActions);
 
 // The program's one global: what a signal handler needs to give the terminal
 // back. Written by the armed RawModeGuard with the signals blocked, read by the
@@ -32,37 +35,55 @@ struct RestoreRecord {
   volatile sig_atomic_t armed = 0;    // a guard owns the record
   volatile sig_atomic_t pending = 0;  // modes or attributes changed and not yet restored
   volatile sig_atomic_t resized = 0;  // SIGWINCH came
-  volatile sig_atomic_t holding = 0;  // SIGINT, SIGTERM and SIGHUP are held, not acted on
+  volatile sig_atomic_t holding = 0;  // SIGINT, SIGTERM, SIGHUP and SIGQUIT are held
   volatile sig_atomic_t held = 0;     // the first of them that came while holding, or 0
   int input_fd = -1;                  // the terminal whose modes were changed, or -1
   int output_fd = -1;                 // the terminal that gets the restore sequence, or -1
   struct termios saved = {};
   char sequence[128] = {};
   size_t sequence_length = 0;
+  char resume[128] = {};  // written when the terminal is taken again after a stop
+  size_t resume_length = 0;
 };
 RestoreRecord g_restore;
 
-/// Async-signal-safe: only tcsetattr and write.
+/// Writes to `fd` without ever blocking, and gives up on a terminal that takes
+/// nothing for a tenth of a second (a stalled connection), so that the way out
+/// never hangs on it. Async-signal-safe: only fcntl, poll and write.
+void WritePatiently(int fd, const char* bytes, size_t length) {
+  constexpr int kPatienceMs = 100;
+  if (fd < 0) return;
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) < 0) return;
+  size_t done = 0;
+  while (done < length) {
+    const ssize_t n = write(fd, bytes + done, length - done);
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    struct pollfd room = {fd, POLLOUT, 0};
+    if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK) || poll(&room, 1, kPatienceMs) <= 0) {
+      break;
+    }
+  }
+  fcntl(fd, F_SETFL, flags);
+}
+
+/// Async-signal-safe: only tcsetattr, fcntl, poll and write.
 void RestoreNow() {
   if (!g_restore.pending) return;
   g_restore.pending = 0;
   if (g_restore.input_fd >= 0) tcsetattr(g_restore.input_fd, TCSANOW, &g_restore.saved);
-  size_t done = 0;
-  while (g_restore.output_fd >= 0 && done < g_restore.sequence_length) {
-    const ssize_t n =
-        write(g_restore.output_fd, g_restore.sequence + done, g_restore.sequence_length - done);
-    if (n > 0) {
-      done += static_cast<size_t>(n);
-    } else if (n < 0 && errno != EINTR) {
-      break;
-    }
-  }
+  WritePatiently(g_restore.output_fd, g_restore.sequence, g_restore.sequence_length);
 }
 
 /// The signals that a person or a system sends to stop a program, which may wait
 /// until the work in hand has put its results in order (RawModeGuard::HoldEndingSignals).
 constexpr bool IsHoldable(int signal_number) {
-  return signal_number == SIGINT || signal_number == SIGTERM || signal_number == SIGHUP;
+  return signal_number == SIGINT || signal_number == SIGTERM || signal_number == SIGHUP ||
+         signal_number == SIGQUIT;
 }
 
 extern "C" void OnEndingSignal(int signal_number) {
@@ -86,18 +107,51 @@ extern "C" void OnResize(int) { g_restore.resized = 1; }
 
 extern "C" void RestoreAtExit() { RestoreNow(); }
 
+void ApplyRawMode();
+
+/// SIGTSTP (kill -TSTP; the suspend key is off): the shell gets its terminal back
+/// in normal mode while the program is stopped, and the program takes it again,
+/// as it was, when continued. Nothing on the screen was lost, so nothing is drawn.
+extern "C" void OnStop(int signal_number) {
+  const int saved_errno = errno;
+  const bool had_terminal = g_restore.pending != 0;
+  RestoreNow();
+  struct sigaction stop = {};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  struct sigaction mine = {};
+  sigaction(signal_number, &stop, &mine);
+  // Blocked while this handler runs: unblocking it stops the process right here.
+  raise(signal_number);
+  sigset_t just_this;
+  sigemptyset(&just_this);
+  sigaddset(&just_this, signal_number);
+  sigset_t handler_mask;
+  sigprocmask(SIG_UNBLOCK, &just_this, &handler_mask);
+  // Continued (SIGCONT).
+  sigprocmask(SIG_SETMASK, &handler_mask, nullptr);
+  sigaction(signal_number, &mine, nullptr);
+  if (had_terminal) {
+    if (g_restore.input_fd >= 0) ApplyRawMode();
+    WritePatiently(g_restore.output_fd, g_restore.resume, g_restore.resume_length);
+    g_restore.pending = 1;
+  }
+  errno = saved_errno;
+}
+
 void ApplyRawMode() {
   struct termios raw = g_restore.saved;
   // CR arrives as CR (Enter is 13); Ctrl+S and Ctrl+Q are keys, not flow control.
   raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | ISTRIP);
   // Keys one by one and unechoed; Ctrl+V and Ctrl+O are keys (IEXTEN). ISIG stays:
-  // Ctrl+C and Ctrl+\ still send their signals.
+  // Ctrl+C still sends its signal.
   raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | IEXTEN);
   // Ctrl+C must not throw away output still on its way to the screen: what the
   // program showed last (the progress of an interrupted generation) stays shown.
   raw.c_lflag |= NOFLSH;
-  // Ctrl+Z is a key of the line editor, not a stop.
+  // Ctrl+Z is a key of the line editor, not a stop; Ctrl+\ is the byte 28, not a quit.
   raw.c_cc[VSUSP] = _POSIX_VDISABLE;
+  raw.c_cc[VQUIT] = _POSIX_VDISABLE;
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   // TCSANOW, not TCSAFLUSH: keys typed before now stay queued.
@@ -156,6 +210,8 @@ RawModeGuard::RawModeGuard(int input_fd, int output_fd) {
   // A file size limit must make the write fail, not kill the process.
   Install(SIGXFSZ, SIG_IGN, 0, &previous_[kXfszSlot]);
   Install(SIGWINCH, OnResize, SA_RESTART, &previous_[kWinchSlot]);
+  Install(SIGTSTP, OnStop, SA_RESTART, &previous_[kStopSlot]);
+  if (previous_[kStopSlot].sa_handler == SIG_IGN) sigaction(SIGTSTP, &previous_[kStopSlot], nullptr);
 }
 
 RawModeGuard::~RawModeGuard() { Release(); }
@@ -183,6 +239,7 @@ void RawModeGuard::Release() noexcept {
   }
   sigaction(SIGXFSZ, &previous_[kXfszSlot], nullptr);
   sigaction(SIGWINCH, &previous_[kWinchSlot], nullptr);
+  sigaction(SIGTSTP, &previous_[kStopSlot], nullptr);
   g_restore.holding = 0;
   g_restore.held = 0;
   g_restore.armed = 0;
@@ -196,6 +253,15 @@ void RawModeGuard::SetRestoreSequence(std::string_view bytes) {
   SignalBlock block;
   std::memcpy(g_restore.sequence, bytes.data(), bytes.size());
   g_restore.sequence_length = bytes.size();
+}
+
+// The guard's state is the terminal's and the process's, not the object's.
+// NOLINTNEXTLINE(readability-make-member-function-const)
+void RawModeGuard::SetResumeSequence(std::string_view bytes) {
+  if (!armed_ || bytes.size() > sizeof g_restore.resume - 1) return;
+  SignalBlock block;
+  std::memcpy(g_restore.resume, bytes.data(), bytes.size());
+  g_restore.resume_length = bytes.size();
 }
 
 // The guard's state is the terminal's and the process's, not the object's.
@@ -281,14 +347,21 @@ TerminalDevice::ReadResult PosixTerminalDevice::Read(uint8_t* byte, int timeout_
 
 void PosixTerminalDevice::Write(std::string_view bytes) {
   while (!bytes.empty()) {
-    const ssize_t n =
-        RetryOnInterrupt([&] { return write(output_fd_, bytes.data(), bytes.size()); });
+    if (RawModeGuard::EndingSignalHeld()) {
+      // A terminal that stopped reading (a stalled connection) would hold the
+      // write for good, and the held interruption with it: from now on the
+      // terminal gets what it takes at once, so that the work can put its file in
+      // order and end.
+      WritePatiently(output_fd_, bytes.data(), bytes.size());
+      return;
+    }
+    const ssize_t n = write(output_fd_, bytes.data(), bytes.size());
     if (n > 0) {
       bytes.remove_prefix(static_cast<size_t>(n));
     } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       struct pollfd wanted = {output_fd_, POLLOUT, 0};
-      RetryOnInterrupt([&] { return poll(&wanted, 1, -1); });
-    } else {
+      poll(&wanted, 1, -1);
+    } else if (n == 0 || errno != EINTR) {
       return;
     }
   }

@@ -45,13 +45,16 @@ class TerminalDevice {
   /// What HandBack sends to the output terminal after the modes: the
   /// attributes off and the keypad back in the shell's mode.
   virtual void SetRestoreSequence(std::string_view bytes) = 0;
+  /// What the terminal gets when the process, stopped and continued, takes it
+  /// again: the keypad and the attributes as the program had them.
+  virtual void SetResumeSequence(std::string_view /*bytes*/) {}
   /// Gives the terminal back as it was found: its modes, then the restore
   /// sequence. Safe to call again; nothing happens the second time.
   virtual void HandBack() = 0;
   /// Takes the terminal again after HandBack: raw keys.
   virtual void TakeOver() = 0;
 
-  /// Holds SIGINT, SIGTERM and SIGHUP from now on: such a signal is only noted,
+  /// Holds SIGINT, SIGTERM, SIGHUP and SIGQUIT from now on: such a signal is only noted,
   /// and the process goes on, until AllowEndingSignals. A device that does not
   /// own the process's signals (a test's) holds nothing.
   virtual void HoldEndingSignals() {}
@@ -65,8 +68,8 @@ class TerminalDevice {
 /// The terminal modes of the process, and their restoration on every way out.
 ///
 /// While armed, the guard has the input terminal in raw mode: no echo, no line
-/// editing, CR arriving as CR, Ctrl+S, Ctrl+Q, Ctrl+V, Ctrl+O and Ctrl+Z arriving
-/// as keys, but Ctrl+C and Ctrl+\ still sending their signals. It restores the
+/// editing, CR arriving as CR, Ctrl+S, Ctrl+Q, Ctrl+V, Ctrl+O, Ctrl+Z and Ctrl+\ (28)
+/// arriving as keys, but Ctrl+C still sending its signal. It restores the
 /// saved modes, and writes the restore sequence to the output terminal:
 ///  - on Restore() and in its destructor;
 ///  - in an atexit handler, should the process end through exit() past it;
@@ -75,11 +78,14 @@ class TerminalDevice {
 ///    that (tcsetattr and write, both async-signal-safe), then put the default
 ///    action back and raise the signal again: the process still ends by it.
 ///    A signal that the process inherited as ignored stays ignored.
+/// A terminal that stopped reading gets no sequence: the way out never hangs.
+/// On SIGTSTP it restores the modes before the process stops, and takes raw mode
+/// again, with the resume sequence, when the process is continued.
 /// The handlers are installed whether or not the descriptors are terminals, so
 /// that a scripted run ends the same way.
 ///
-/// While ending signals are held (HoldEndingSignals), SIGINT, SIGTERM and SIGHUP
-/// only note their number, the first that came; AllowEndingSignals raises it
+/// While ending signals are held (HoldEndingSignals), SIGINT, SIGTERM, SIGHUP and
+/// SIGQUIT only note their number, the first that came; AllowEndingSignals raises it
 /// again, and the process ends as above. That is how a generation keeps every
 /// record it made: it looks for a held signal between two numbers, writes out
 /// and closes its file, and only then lets the signal end the process.
@@ -93,7 +99,7 @@ class TerminalDevice {
 class RawModeGuard {
  public:
   /// The signal actions that an armed guard replaces and puts back.
-  static constexpr size_t kSavedActions = 8;
+  static constexpr size_t kSavedActions = 9;
 
   RawModeGuard() = default;
   /// Arms the guard: `input_fd` goes into raw mode if it is a terminal, and
@@ -108,6 +114,8 @@ class RawModeGuard {
   bool armed() const { return armed_; }
   /// At most 127 bytes; a longer sequence is refused and the old one kept.
   void SetRestoreSequence(std::string_view bytes);
+  /// Likewise for the sequence written when raw mode is taken again after a stop.
+  void SetResumeSequence(std::string_view bytes);
   /// Restores the saved modes and writes the restore sequence, once.
   void Restore();
   /// Raw mode again after Restore.
@@ -115,7 +123,7 @@ class RawModeGuard {
   /// True once if SIGWINCH came since the last call.
   static bool TakeResize();
 
-  /// Holds SIGINT, SIGTERM and SIGHUP until AllowEndingSignals (see above).
+  /// Holds SIGINT, SIGTERM, SIGHUP and SIGQUIT until AllowEndingSignals (see above).
   /// One hold at a time: holds do not nest.
   void HoldEndingSignals();
   /// True once a held signal has come.
@@ -145,6 +153,7 @@ class PosixTerminalDevice : public TerminalDevice {
   void Write(std::string_view bytes) override;
   ScreenSize Size() override;
   void SetRestoreSequence(std::string_view bytes) override { guard_.SetRestoreSequence(bytes); }
+  void SetResumeSequence(std::string_view bytes) override { guard_.SetResumeSequence(bytes); }
   void HandBack() override { guard_.Restore(); }
   void TakeOver() override { guard_.Reenter(); }
   void HoldEndingSignals() override { guard_.HoldEndingSignals(); }

@@ -14,12 +14,14 @@ namespace cnid {
 namespace {
 
 /// The virtual screen, keeping a copy of each batch file as it was when run: the
-/// batch deletes itself, so afterwards there is nothing left to read.
+/// batch deletes itself, so afterwards there is nothing left to read. What runs is
+/// what the file holds.
 class BatchCapturingConsole : public VirtualConsole {
  public:
-  void RunBatchAndWait(std::string_view name) override {
+  void RunBatchAndWait(std::string_view name, std::string_view content) override {
     batches_.push_back(testing::ReadFile(std::string(name)));
-    VirtualConsole::RunBatchAndWait(name);
+    EXPECT_EQ(batches_.back(), content);
+    VirtualConsole::RunBatchAndWait(name, content);
   }
   const std::vector<std::string>& batches() const { return batches_; }
 

@@ -10,6 +10,7 @@ import fcntl
 import os
 import re
 import shutil
+import signal
 import struct
 import subprocess
 import tempfile
@@ -94,6 +95,27 @@ class TerminalSession:
     def type_bytes(self, data):
         """Sends raw bytes, whether or not they are valid in the terminal's character set."""
         self._tmux("send-keys", "-t", "cnid", "-H", *("%02x" % b for b in data))
+
+    def paste(self, data):
+        """Pastes `data` (bytes) into the terminal at once, as a person pasting text would."""
+        path = os.path.join(self.dir, "paste")
+        with open(path, "wb") as f:
+            f.write(data)
+        self._tmux("load-buffer", "-b", "paste", path)
+        self._tmux("paste-buffer", "-d", "-b", "paste", "-t", "cnid")
+
+    def freeze_terminal(self):
+        """Stops the terminal from reading what the program writes, as a stalled
+        connection does: the program's writes block once the terminal's buffer is full."""
+        os.kill(self.server_pid(), signal.SIGSTOP)
+
+    def thaw_terminal(self):
+        os.kill(self.server_pid(), signal.SIGCONT)
+
+    def server_pid(self):
+        if not hasattr(self, "_server_pid"):
+            self._server_pid = int(self._tmux("display", "-p", "-t", "cnid", "#{pid}").stdout)
+        return self._server_pid
 
     def resize(self, width, height):
         """Gives the terminal a new size, as a person dragging its window would."""
@@ -202,6 +224,11 @@ class TerminalSession:
         self._tmux("kill-server")
 
     def close(self):
+        if hasattr(self, "_server_pid"):
+            try:
+                os.kill(self._server_pid, signal.SIGCONT)
+            except ProcessLookupError:
+                pass
         self._tmux("kill-server", check=False)
         shutil.rmtree(self.dir, ignore_errors=True)
 
@@ -209,6 +236,39 @@ class TerminalSession:
 def _read(path):
     with open(path) as f:
         return f.read()
+
+
+def io_counts(pid):
+    """The bytes a process has read and written so far (all its descriptors)."""
+    with open("/proc/%d/io" % pid) as f:
+        fields = dict(line.split(": ") for line in f.read().splitlines())
+    return int(fields["rchar"]), int(fields["wchar"])
+
+
+class AnotherUser:
+    """Runs the program as `nobody`, for tests where mode bits must bind or where a
+    second user shares a folder. Mode bits do not stop root, so as root the program
+    runs through setpriv; as anybody else the prefix is empty and the test's own
+    user is bound by them already. `binary` is a copy that the other user can reach
+    when a folder on the way to the build is closed to it."""
+
+    def __init__(self, test_case):
+        self.binary = os.path.abspath(BINARY)
+        self.prefix = []
+        if os.geteuid() != 0:
+            return
+        self.prefix = ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"]
+        reachable = subprocess.run(self.prefix + ["test", "-x", self.binary]).returncode == 0
+        if not reachable:
+            copy_dir = tempfile.mkdtemp(prefix="cnid-e2e-binary-")
+            os.chmod(copy_dir, 0o755)
+            self.binary = os.path.join(copy_dir, "cnid")
+            shutil.copy2(os.path.abspath(BINARY), self.binary)
+            os.chmod(self.binary, 0o755)
+            test_case.addCleanup(shutil.rmtree, copy_dir, ignore_errors=True)
+
+    def command(self):
+        return self.prefix + [self.binary]
 
 
 def _quote(text):

@@ -20,7 +20,7 @@ import tempfile
 import time
 import unittest
 
-from terminal_session import BINARY, TerminalTestCase
+from terminal_session import BINARY, AnotherUser, TerminalTestCase
 from test_foundation import EXIT_SCREEN, MENU
 
 # The failing steps that a run-time failure line names: the file's creation, a
@@ -171,29 +171,13 @@ class UnwritableFolder(FaultCase):
     user in a folder that root owns.
     """
 
-    @classmethod
-    def setUpClass(cls):
-        cls.binary = os.path.abspath(BINARY)
-        cls.prefix = []
-        if os.geteuid() != 0:
-            return  # the folder's mode bits bind this user already
-        cls.prefix = ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"]
-        reachable = subprocess.run(cls.prefix + ["test", "-x", cls.binary]).returncode == 0
-        if not reachable:
-            # A folder on the way to the build is closed to that user: run a copy.
-            cls.copy_dir = tempfile.mkdtemp(prefix="cnid-e2e-binary-")
-            os.chmod(cls.copy_dir, 0o755)
-            cls.binary = os.path.join(cls.copy_dir, "cnid")
-            shutil.copy2(os.path.abspath(BINARY), cls.binary)
-            os.chmod(cls.binary, 0o755)
-            cls.addClassCleanup(shutil.rmtree, cls.copy_dir, ignore_errors=True)
-
     def start(self):
+        user = AnotherUser(self)
         s = self.session()
         os.chmod(s.dir, 0o755)
-        os.chmod(s.cwd, 0o755 if self.prefix else 0o555)
+        os.chmod(s.cwd, 0o755 if user.prefix else 0o555)
         self.addCleanup(os.chmod, s.cwd, 0o755)
-        return s.start(*self.prefix, self.binary)
+        return s.start(*user.command())
 
     def test_query_of_an_invalid_number(self):
         s = self.start()
@@ -228,18 +212,18 @@ class FullDisk(FaultCase):
         # What fit stays; a limit that cuts a record cuts the file's last one.
         self.assertLessEqual(len(s.file("SIDS.Txt")), 200000)
 
-    def test_full_device_fails_the_last_write_out(self):
+    def test_a_limit_that_fails_the_last_write_out(self):
         # Small files reach the disk only when they are closed.
         for name, reach, site in (("SIDS.Txt", lambda s: self.start_generation(s, 100),
                                    SIDS_CLOSE),
                                   ("Error.Txt", self.query_invalid_number, ERROR_TXT_CLOSE)):
             with self.subTest(file=name):
                 s = self.session()
-                os.symlink("/dev/full", os.path.join(s.cwd, name))
-                s.start()
+                s.start("prlimit", "--fsize=10", s.binary)
                 reach(s)
                 self.assertFailureStop(s, 101, site)
                 self.assertEqual(os.listdir(s.cwd), [name])
+                self.assertEqual(len(s.file(name)), 10)
                 self.assertEqual(s.opened(), [])
 
 

@@ -23,6 +23,14 @@ for name in SIDS.Txt Error.Txt open.bat Open.bat GBK LC_ALL DISPLAY WAYLAND_DISP
             PATH xdg-open "printf ' 0x' | cnid" "iconv -f GBK -t UTF-8 SIDS.Txt"; do
   check "mentions $name" grep -qF -- "$name" <<<"$text"
 done
+# What a user cannot guess: how Esc and Alt are told apart, when the pager stands in
+# for the desktop, how the percentage rounds. Words may break, hyphenated, across lines.
+flat="$(sed -z 's/\xe2\x80\x90[ \t]*\n[ \t]*//g' <<<"$text" | tr -s ' \t\n' '   ')"
+for phrase in "Esc followed within 50 milliseconds by another key is read as Alt" \
+              "is missing or cannot be started, a text file is shown with this pager" \
+              "at an exact tie to the even one (as %.2f rounds: 12.125 shows as 12.12)"; do
+  check "explains: $phrase" grep -qF -- "$phrase" <<<"$flat"
+done
 for status in 0 2 3 5 101 130 150; do
   check "exit status $status listed" grep -qE "^ {7}$status( |$)" <<<"$text"
 done

@@ -26,12 +26,8 @@ class RecordingShell : public DesktopShell {
 /// A batch run in a scratch current directory, with what it opened and printed.
 class BatchInterpreterTest : public ::testing::Test {
  protected:
-  bool Run(std::string_view name) { return interpreter_.Run(name); }
-  /// Writes `content` as the batch "b.bat" and runs it.
-  void RunBatch(std::string_view content) {
-    WriteFile("b.bat", content);
-    ASSERT_TRUE(Run("b.bat"));
-  }
+  /// Runs the lines of a batch as the program wrote them.
+  void RunBatch(std::string_view content) { interpreter_.Run(content); }
 
   ScratchDir dir_;
   RecordingShell shell_;
@@ -42,8 +38,9 @@ class BatchInterpreterTest : public ::testing::Test {
 
 TEST_F(BatchInterpreterTest, TheErrorReportBatchOpensTheReportAndDeletesItself) {
   WriteFile("Error.Txt", "Error\t1:\r\n");
-  WriteFile("open.bat", "@echo off\r\nexplorer error.txt\r\ndel open.bat\r\n");
-  ASSERT_TRUE(Run("open.bat"));
+  const std::string batch = "@echo off\r\nexplorer error.txt\r\ndel open.bat\r\n";
+  WriteFile("open.bat", batch);
+  RunBatch(batch);
   EXPECT_EQ(shell_.opened, std::vector<std::string>{"error.txt"});
   EXPECT_TRUE(said_.empty());
   EXPECT_FALSE(FileExists("open.bat"));
@@ -51,29 +48,23 @@ TEST_F(BatchInterpreterTest, TheErrorReportBatchOpensTheReportAndDeletesItself) 
 }
 
 TEST_F(BatchInterpreterTest, TheExitScreenBatchHandsOverTheAddressWithoutQuotes) {
-  WriteFile("Open.bat",
-            "@echo off\r\nexplorer \"https://example.com/a b?x=1&y=2\"\r\ndel /f /q open.bat\r\n");
-  ASSERT_TRUE(Run("Open.bat"));
+  const std::string batch =
+      "@echo off\r\nexplorer \"https://example.com/a b?x=1&y=2\"\r\ndel /f /q open.bat\r\n";
+  WriteFile("Open.bat", batch);
+  RunBatch(batch);
   EXPECT_EQ(shell_.opened, std::vector<std::string>{"https://example.com/a b?x=1&y=2"});
   EXPECT_TRUE(said_.empty());
   EXPECT_FALSE(FileExists("Open.bat"));
 }
 
-TEST_F(BatchInterpreterTest, TheBatchNameIgnoresLetterCase) {
-  WriteFile("Open.bat", "@echo off\nexplorer x\n");
-  ASSERT_TRUE(Run("OPEN.BAT"));
-  EXPECT_EQ(shell_.opened, std::vector<std::string>{"x"});
-}
-
-TEST_F(BatchInterpreterTest, ABatchThatCannotBeStartedIsReportedToTheCaller) {
-  std::filesystem::create_directory("dir.bat");
-  std::filesystem::create_directory("sub");
-  WriteFile("sub/in.bat", "explorer x\n");
-  for (const char* name : {"missing.bat", "dir.bat", "sub/in.bat", "../in.bat", "*.bat", ""}) {
-    EXPECT_FALSE(Run(name)) << name;
-  }
-  EXPECT_TRUE(shell_.opened.empty());
-  EXPECT_TRUE(said_.empty());
+TEST_F(BatchInterpreterTest, WhatRunsIsWhatTheProgramWroteNotWhatTheFileHoldsNow) {
+  // Another user rewrote the file between its writing and its run.
+  WriteFile("open.bat", "@echo off\r\ndel victim.txt\r\nexplorer evil\r\n");
+  WriteFile("victim.txt", "the user's own");
+  RunBatch("@echo off\r\nexplorer error.txt\r\ndel open.bat\r\n");
+  EXPECT_EQ(shell_.opened, std::vector<std::string>{"error.txt"});
+  EXPECT_EQ(ReadFile("victim.txt"), "the user's own");
+  EXPECT_FALSE(FileExists("open.bat"));
 }
 
 TEST_F(BatchInterpreterTest, EchoOnShowsEachCommandAndAtSignHidesOne) {
@@ -108,14 +99,14 @@ TEST_F(BatchInterpreterTest, DeleteFindsTheFileWhateverItsLetterCase) {
   EXPECT_TRUE(said_.empty());
 }
 
-TEST_F(BatchInterpreterTest, DeleteRemovesEverySpellingOfTheName) {
+TEST_F(BatchInterpreterTest, DeleteRemovesOneFileTheFirstSpellingInByteOrder) {
   WriteFile("open.bat", "");
   WriteFile("OPEN.BAT", "");
   WriteFile("Open.bat", "");
   RunBatch("@echo off\r\ndel /f /q open.bat\r\n");
-  EXPECT_FALSE(FileExists("open.bat"));
   EXPECT_FALSE(FileExists("OPEN.BAT"));
-  EXPECT_FALSE(FileExists("Open.bat"));
+  EXPECT_TRUE(FileExists("Open.bat"));
+  EXPECT_TRUE(FileExists("open.bat"));
 }
 
 TEST_F(BatchInterpreterTest, DeleteNeverLooksIntoSubfolders) {

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 #include <string>
-#include <vector>
+#include <optional>
 
 #include "tests/test_util.h"
 
@@ -39,33 +39,49 @@ TEST(CurrentDirectory, OnlyBareNamesAreNamesOfIt) {
   for (const Case& c : cases) EXPECT_EQ(IsBareFileName(c.name), c.bare) << c.name;
 }
 
-TEST(CurrentDirectory, FindsEverySpellingExactOneFirst) {
+TEST(CurrentDirectory, OneSpellingIsTheFileTheFirstInByteOrderWhoeverAsks) {
   ScratchDir dir;
-  for (const char* name : {"OPEN.BAT", "open.bat", "Open.bat", "open.bak", "xopen.bat"}) {
+  for (const char* name : {"open.bat", "Open.bat", "OPEN.BAT", "open.bak", "xopen.bat"}) {
     WriteFile(name, "");
   }
   std::filesystem::create_directory("sub");
   WriteFile("sub/open.bat", "");
-  EXPECT_EQ(FindIgnoringCase("Open.bat"),
-            (std::vector<std::string>{"Open.bat", "OPEN.BAT", "open.bat"}));
-  EXPECT_EQ(FindIgnoringCase("oPEN.BAT"),
-            (std::vector<std::string>{"OPEN.BAT", "Open.bat", "open.bat"}));
-  EXPECT_TRUE(FindIgnoringCase("missing").empty());
-  EXPECT_TRUE(FindIgnoringCase("*.bat").empty());
-  EXPECT_TRUE(FindIgnoringCase("sub/open.bat").empty());
+  for (const char* asked : {"open.bat", "Open.bat", "oPEN.BAT"}) {
+    EXPECT_EQ(ResolveIgnoringCase(asked), "OPEN.BAT") << asked;
+  }
+  std::filesystem::remove("OPEN.BAT");
+  EXPECT_EQ(ResolveIgnoringCase("open.bat"), "Open.bat");
+  EXPECT_EQ(ResolveIgnoringCase("missing"), std::nullopt);
+  EXPECT_EQ(ResolveIgnoringCase("*.bat"), std::nullopt);
+  EXPECT_EQ(ResolveIgnoringCase("sub/open.bat"), std::nullopt);
+}
+
+TEST(CurrentDirectory, AnyKindOfEntryCountsADanglingLinkToo) {
+  ScratchDir dir;
+  std::filesystem::create_symlink("nowhere", "Error.Txt");
+  std::filesystem::create_directory("SIDS.TXT");
+  EXPECT_EQ(ResolveIgnoringCase("error.txt"), "Error.Txt");
+  EXPECT_EQ(ResolveIgnoringCase("SIDS.Txt"), "SIDS.TXT");
 }
 
 TEST(CurrentDirectory, OnlyAsciiLettersIgnoreCase) {
   ScratchDir dir;
   WriteFile("错误.txt", "");
-  EXPECT_EQ(FindIgnoringCase("错误.TXT"), std::vector<std::string>{"错误.txt"});
+  EXPECT_EQ(ResolveIgnoringCase("错误.TXT"), "错误.txt");
   // Bytes beyond ASCII are compared as they are, as GBK names must be: no Latin-1
   // folding of 0xE1 to 0xC1.
   const std::string lower = std::string("x") + static_cast<char>(0xE1);
   const std::string upper = std::string("x") + static_cast<char>(0xC1);
   WriteFile(lower, "");
-  EXPECT_TRUE(FindIgnoringCase(upper).empty());
-  EXPECT_EQ(FindIgnoringCase(lower), std::vector<std::string>{lower});
+  EXPECT_EQ(ResolveIgnoringCase(upper), std::nullopt);
+  EXPECT_EQ(ResolveIgnoringCase(lower), lower);
+}
+
+TEST(CurrentDirectory, ANameWithManyLettersStandsForItself) {
+  ScratchDir dir;
+  WriteFile("abcdefghijklmnopq.txt", "");
+  EXPECT_EQ(ResolveIgnoringCase("abcdefghijklmnopq.txt"), "abcdefghijklmnopq.txt");
+  EXPECT_EQ(ResolveIgnoringCase("ABCDEFGHIJKLMNOPQ.TXT"), std::nullopt);
 }
 
 }  // namespace

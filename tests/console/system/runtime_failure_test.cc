@@ -18,8 +18,10 @@ TEST(RuntimeFailure, NumbersForAFileThatCannotBeCreated) {
       {ENOTDIR, 3},     {EROFS, 150},
       {EIO, 162},       {ENOSPC, 101},
       {EDQUOT, 101},    {EMFILE, 4},
-      {ENFILE, 4},      {ENAMETOOLONG, ENAMETOOLONG},
-      {ELOOP, ELOOP},   {0, 5},  // no error number at all must still read as a failure
+      {ENFILE, 4},
+      {ELOOP, 5},       {ENXIO, 5},  // a symbolic link, a FIFO without a reader
+      {ENAMETOOLONG, ENAMETOOLONG},
+      {0, 5},  // no error number at all must still read as a failure
   };
   for (const Case& c : cases) {
     EXPECT_EQ(FailureNumberForCreate(c.err), c.number) << "errno " << c.err;

@@ -1,9 +1,12 @@
 #include "console/system/text_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -192,30 +195,83 @@ TEST(TextFile, AMissingFolderFailsWith3) {
   EXPECT_EQ(CreateStatus(console, "SIDS.Txt"), failure::kPathNotFound);
 }
 
-// "SIDS.Txt" leading to /dev/full: every write finds the disk full.
-class FullDiskTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (!FileExists("/dev/full")) GTEST_SKIP() << "no /dev/full on this system";
-    std::filesystem::create_symlink("/dev/full", "SIDS.Txt");
+TEST(TextFile, ASymbolicLinkIsNeverWrittenThroughAndFailsWith5) {
+  ScratchDir dir;
+  WriteFile("thesis.txt", "the user's own");
+  for (const char* target : {"thesis.txt", "missing.txt", "/dev/full"}) {
+    std::filesystem::create_symlink(target, "SIDS.Txt");
+    FakeConsole console;
+    EXPECT_EQ(CreateStatus(console, "SIDS.Txt"), failure::kAccessDenied) << target;
+    EXPECT_TRUE(std::filesystem::is_symlink("SIDS.Txt")) << target;
+    std::filesystem::remove("SIDS.Txt");
   }
-  ScratchDir dir_;
-  FakeConsole console_;
-};
-
-TEST_F(FullDiskTest, AWriteOutAtClosingFailsWith101NamingTheClose) {
-  TextFile file(console_, "SIDS.Txt", kSite);
-  file.Write("short");
-  EXPECT_THROW(file.Close(), ProcessEnd);
-  EXPECT_EQ(console_.failure_number, failure::kWriteFailed);
-  EXPECT_EQ(console_.failure_site, kSite.code + 2);
+  EXPECT_EQ(ReadFile("thesis.txt"), "the user's own");
+  EXPECT_FALSE(FileExists("missing.txt"));
 }
 
-TEST_F(FullDiskTest, ALargeWriteFailsWith101NamingTheWrite) {
-  TextFile file(console_, "SIDS.Txt", kSite);
-  EXPECT_THROW(file.Write(std::string(100000, 'x')), ProcessEnd);
-  EXPECT_EQ(console_.failure_number, failure::kWriteFailed);
-  EXPECT_EQ(console_.failure_site, kSite.code + 1);
+TEST(TextFile, AFifoFailsWith5AtOnceWithOrWithoutAReader) {
+  ScratchDir dir;
+  ASSERT_EQ(::mkfifo("SIDS.Txt", 0666), 0);
+  FakeConsole console;
+  EXPECT_EQ(CreateStatus(console, "SIDS.Txt"), failure::kAccessDenied);
+  const int reader = ::open("SIDS.Txt", O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  EXPECT_EQ(CreateStatus(console, "SIDS.Txt"), failure::kAccessDenied);
+  ::close(reader);
+}
+
+TEST(TextFile, AFileWithOtherNamesIsReplacedAndTheyKeepTheirContent) {
+  ScratchDir dir;
+  WriteFile("thesis.txt", "the user's own");
+  std::filesystem::create_hard_link("thesis.txt", "SIDS.Txt");
+  FakeConsole console;
+  TextFile file(console, "SIDS.Txt", kSite);
+  file.Write("records");
+  file.Close();
+  EXPECT_EQ(ReadFile("thesis.txt"), "the user's own");
+  EXPECT_EQ(ReadFile("SIDS.Txt"), "records");
+  EXPECT_EQ(std::filesystem::hard_link_count("SIDS.Txt"), 1u);
+}
+
+TEST(TextFile, AnExistingSpellingOfTheNameIsTheFile) {
+  ScratchDir dir;
+  WriteFile("error.txt", "stale findings, longer than the new ones");
+  FakeConsole console;
+  TextFile file(console, "Error.Txt", kSite);
+  file.Write("new");
+  file.Close();
+  EXPECT_EQ(ReadFile("error.txt"), "new");
+  EXPECT_FALSE(FileExists("Error.Txt"));
+}
+
+/// Writes `size` bytes under a file size limit of 1000 bytes, with SIGXFSZ ignored
+/// as the program does; exits 0 when the write failed with 101 naming `step`.
+[[noreturn]] void FailUnderTheFileSizeLimit(size_t size, uint32_t step) {
+  const rlimit limit{1000, 1000};
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+  ::signal(SIGXFSZ, SIG_IGN);
+  FakeConsole console;
+  try {
+    TextFile file(console, "SIDS.Txt", kSite);
+    file.Write(std::string(size, 'x'));
+    file.Close();
+  } catch (const ProcessEnd&) {
+    std::_Exit(console.failure_number == failure::kWriteFailed &&
+                       console.failure_site == kSite.code + step
+                   ? 0
+                   : 1);
+  }
+  std::_Exit(1);
+}
+
+TEST(TextFileDeathTest, AWriteOutAtClosingFailsWith101NamingTheClose) {
+  ScratchDir dir;
+  EXPECT_EXIT(FailUnderTheFileSizeLimit(2000, 2), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(TextFileDeathTest, ALargeWriteFailsWith101NamingTheWrite) {
+  ScratchDir dir;
+  EXPECT_EXIT(FailUnderTheFileSizeLimit(100000, 1), ::testing::ExitedWithCode(0), "");
 }
 
 /// Writes far beyond a file size limit of 1000 bytes, with SIGXFSZ ignored as the

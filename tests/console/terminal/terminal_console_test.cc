@@ -337,24 +337,18 @@ TEST(TerminalConsole, PlainInputIsConvertedAndLimitedTo254Bytes) {
   EXPECT_EQ(line, "中?" + std::string(251, '7'));
 }
 
-TEST(TerminalConsole, BatchRunsWithTheTerminalHandedBack) {
+TEST(TerminalConsole, BatchRunsWithTheTerminalKeptInTheProgramsMode) {
+  // Keys typed while the batch runs wait for the program in raw mode; only a pager
+  // gets the terminal handed back.
   testing::ScratchDir scratch;
-  std::ofstream("t.bat", std::ios::binary) << "@echo off\r\necho 你好\r\n";
   Rig s("");
   s.console->HighIntensity();
   s.device->events.clear();
-  s.console->RunBatchAndWait("T.BAT");
+  s.console->RunBatchAndWait("T.BAT", "@echo off\r\necho 你好\r\n");
   const std::vector<std::string> expected = {
-      "hand back",
       "write " + CharsetConverter::ToTerminal("UTF-8").ConvertWhole("你好") + "\r\n",
-      "take over",
-      "write " + std::string(escape::kKeypadTransmit) + std::string(escape::kBold),
   };
   EXPECT_EQ(s.device->events, expected);
-  // A batch that is not there is skipped without a message.
-  s.device->events.clear();
-  s.console->RunBatchAndWait("none.bat");
-  EXPECT_EQ(s.device->events.size(), 3u);
 }
 
 // The same key scripts on both consoles: the virtual one gets the keys as the

@@ -288,7 +288,7 @@ TEST(HeldEndingSignals, ScriptedRunsHoldOnlyInterruptionsAndIgnoredOnesStayIgnor
     int ended_by;         // the signal that ended it, or 0 for exit status 0
   } cases[] = {
       {SIGTERM, false, "raised held ", SIGTERM},
-      {SIGQUIT, false, "", SIGQUIT},  // Ctrl+\ ends at once, held or not
+      {SIGQUIT, false, "raised held ", SIGQUIT},  // held like SIGINT
       {SIGHUP, true, "raised ", 0},
   };
   for (const Case& c : cases) {

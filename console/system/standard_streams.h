@@ -1,0 +1,13 @@
+#ifndef CNID_CONSOLE_SYSTEM_STANDARD_STREAMS_H_
+#define CNID_CONSOLE_SYSTEM_STANDARD_STREAMS_H_
+
+namespace cnid {
+
+/// Opens /dev/null on each of the descriptors 0, 1 and 2 that is closed. Call it
+/// first thing in main(): a file created while one of them is closed would take
+/// its number, and the screen's text would land in the file.
+void OpenClosedStandardStreams();
+
+}  // namespace cnid
+
+#endif  // CNID_CONSOLE_SYSTEM_STANDARD_STREAMS_H_
