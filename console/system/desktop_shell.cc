@@ -11,8 +11,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <system_error>
 #include <utility>
@@ -135,9 +135,9 @@ class SpawnSettings {
     sigemptyset(&unblocked);
     posix_spawnattr_setsigdefault(&attributes_, &defaults);
     posix_spawnattr_setsigmask(&attributes_, &unblocked);
-    posix_spawnattr_setflags(&attributes_, static_cast<short>(POSIX_SPAWN_SETSIGDEF |
-                                                              POSIX_SPAWN_SETSIGMASK |
-                                                              (detach ? POSIX_SPAWN_SETSID : 0)));
+    posix_spawnattr_setflags(&attributes_,
+                             static_cast<short>(POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK |
+                                                (detach ? POSIX_SPAWN_SETSID : 0)));
   }
   ~SpawnSettings() {
     posix_spawnattr_destroy(&attributes_);

@@ -305,8 +305,8 @@ class SignalInThePager(FaultCase):
                 s.wait_for_text("paging")
                 with open(pid_file) as f:
                     pager = int(f.read())
-                self.addCleanup(lambda: os.path.exists("/proc/%d" % pager) and
-                                os.kill(pager, signal.SIGKILL))
+                self.addCleanup(lambda pid=pager: os.path.exists("/proc/%d" % pid) and
+                                os.kill(pid, signal.SIGKILL))
                 os.kill(s.program_pid(), sig)
                 self.assertEqual(s.wait_for_exit(), 128 + sig)
                 self.assertRestored(s)

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <string>
 #include <optional>
+#include <string>
 
 #include "tests/test_util.h"
 

@@ -12,14 +12,21 @@ TEST(RuntimeFailure, NumbersForAFileThatCannotBeCreated) {
     int err;
     int number;
   } cases[] = {
-      {EACCES, 5},      {EPERM, 5},
-      {EWOULDBLOCK, 5}, {ETXTBSY, 5},
-      {EISDIR, 5},      {ENOENT, 3},
-      {ENOTDIR, 3},     {EROFS, 150},
-      {EIO, 162},       {ENOSPC, 101},
-      {EDQUOT, 101},    {EMFILE, 4},
+      {EACCES, 5},
+      {EPERM, 5},
+      {EWOULDBLOCK, 5},
+      {ETXTBSY, 5},
+      {EISDIR, 5},
+      {ENOENT, 3},
+      {ENOTDIR, 3},
+      {EROFS, 150},
+      {EIO, 162},
+      {ENOSPC, 101},
+      {EDQUOT, 101},
+      {EMFILE, 4},
       {ENFILE, 4},
-      {ELOOP, 5},       {ENXIO, 5},  // a symbolic link, a FIFO without a reader
+      {ELOOP, 5},
+      {ENXIO, 5},  // a symbolic link, a FIFO without a reader
       {ENAMETOOLONG, ENAMETOOLONG},
       {0, 5},  // no error number at all must still read as a failure
   };

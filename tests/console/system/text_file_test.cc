@@ -245,7 +245,9 @@ TEST(TextFile, AnExistingSpellingOfTheNameIsTheFile) {
 }
 
 /// Writes `size` bytes under a file size limit of 1000 bytes, with SIGXFSZ ignored
-/// as the program does; exits 0 when the write failed with 101 naming `step`.
+/// as the program does, in a child of its own so that the limit reaches no other
+/// test. Exits 0 when the write failed with 101 naming `step` and exactly the first
+/// 1000 bytes got out (the first write stops short at the limit, the next one fails).
 [[noreturn]] void FailUnderTheFileSizeLimit(size_t size, uint32_t step) {
   const rlimit limit{1000, 1000};
   ::setrlimit(RLIMIT_FSIZE, &limit);
@@ -256,10 +258,10 @@ TEST(TextFile, AnExistingSpellingOfTheNameIsTheFile) {
     file.Write(std::string(size, 'x'));
     file.Close();
   } catch (const ProcessEnd&) {
-    std::_Exit(console.failure_number == failure::kWriteFailed &&
-                       console.failure_site == kSite.code + step
-                   ? 0
-                   : 1);
+    const bool as_expected = console.failure_number == failure::kWriteFailed &&
+                             console.failure_site == kSite.code + step &&
+                             ReadFile("SIDS.Txt").size() == 1000;
+    std::_Exit(as_expected ? 0 : 1);
   }
   std::_Exit(1);
 }
@@ -271,31 +273,7 @@ TEST(TextFileDeathTest, AWriteOutAtClosingFailsWith101NamingTheClose) {
 
 TEST(TextFileDeathTest, ALargeWriteFailsWith101NamingTheWrite) {
   ScratchDir dir;
-  EXPECT_EXIT(FailUnderTheFileSizeLimit(100000, 1), ::testing::ExitedWithCode(0), "");
-}
-
-/// Writes far beyond a file size limit of 1000 bytes, with SIGXFSZ ignored as the
-/// program does; exits with the failure number when exactly the first 1000 bytes
-/// got out (the first write stops short at the limit, the next one fails).
-[[noreturn]] void WriteBeyondTheFileSizeLimit() {
-  const rlimit limit{1000, 1000};
-  ::setrlimit(RLIMIT_FSIZE, &limit);
-  ::signal(SIGXFSZ, SIG_IGN);
-  FakeConsole console;
-  try {
-    TextFile file(console, "SIDS.Txt", kSite);
-    file.Write(std::string(300000, 'x'));
-    file.Close();
-  } catch (const ProcessEnd& end) {
-    std::_Exit(ReadFile("SIDS.Txt").size() == 1000 ? end.status : 1);
-  }
-  std::_Exit(0);
-}
-
-TEST(TextFileDeathTest, TheFileSizeLimitFailsWith101) {
-  ScratchDir dir;
-  // In a child of its own: the limit must not reach the other tests.
-  EXPECT_EXIT(WriteBeyondTheFileSizeLimit(), ::testing::ExitedWithCode(failure::kWriteFailed), "");
+  EXPECT_EXIT(FailUnderTheFileSizeLimit(300000, 1), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
