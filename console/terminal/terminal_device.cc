@@ -211,8 +211,10 @@ RawModeGuard::RawModeGuard(int input_fd, int output_fd) {
   Install(SIGXFSZ, SIG_IGN, 0, &previous_[kXfszSlot]);
   Install(SIGWINCH, OnResize, SA_RESTART, &previous_[kWinchSlot]);
   Install(SIGTSTP, OnStop, SA_RESTART, &previous_[kStopSlot]);
-  if (previous_[kStopSlot].sa_handler == SIG_IGN)
+  // A job started where stops are ignored (without job control) is never stopped.
+  if (previous_[kStopSlot].sa_handler == SIG_IGN) {
     sigaction(SIGTSTP, &previous_[kStopSlot], nullptr);
+  }
 }
 
 RawModeGuard::~RawModeGuard() { Release(); }
