@@ -283,11 +283,15 @@ class TerminalTestCase(unittest.TestCase):
         self.addCleanup(s.close)
         return s
 
-    def assertRestored(self, session):
-        """The terminal is back in its normal modes and attributes after the program."""
+    def assertModesRestored(self, session):
+        """The terminal is back in its normal modes after the program."""
         modes = session.stty_after().split()
         for mode in ("icanon", "echo", "isig", "icrnl"):
             self.assertIn(mode, modes, "terminal left with -%s" % mode)
+
+    def assertRestored(self, session):
+        """The terminal is back in its normal modes and attributes after the program."""
+        self.assertModesRestored(session)
         styled = session.styled_screen()
         self.assertFalse(_bold_at(styled, styled.rfind("after-exit")),
                          "bold left on after the program")

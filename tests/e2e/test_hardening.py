@@ -226,7 +226,9 @@ class BlockedOutput(FaultCase):
                 self.assertEqual(s.wait_for_exit(), 128 + sig)
                 self.assertGreaterEqual(len(bare_records(s.file("SIDS.Txt"))), 1000)
                 self.assertFalse(is_locked(os.path.join(s.cwd, "SIDS.Txt")))
-                self.assertRestored(s)
+                # The attributes' sequence may not have got through to a terminal
+                # that took nothing; the modes are back whatever it took.
+                self.assertModesRestored(s)
 
 
 class CtrlBackslash(FaultCase):
