@@ -1,12 +1,20 @@
 // cnid: resident identity numbers of the People's Republic of China, checked,
 // read, converted and generated at the terminal.
+//
+// Without arguments cnid is the interactive program; with any argument it is the
+// command line for scripts and files (cli/).
+
+#include <span>
 
 #include "app/driver.h"
+#include "app/version.h"
+#include "cli/command_line.h"
 #include "console/system/standard_streams.h"
 #include "console/terminal/terminal_console.h"
 
-int main() {
-  cnid::OpenClosedStandardStreams();
+namespace {
+
+int RunInteractive() {
   // The terminal is taken first of all, so that keys typed during start-up wait
   // in its queue instead of being echoed and lost.
   cnid::TerminalConsole console;
@@ -15,4 +23,16 @@ int main() {
   } catch (const cnid::ProcessEnd& end) {
     return end.status;
   }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  cnid::OpenClosedStandardStreams();
+  if (argc > 1) {
+    const std::span<const char* const> args(argv + 1, static_cast<size_t>(argc - 1));
+    return cnid::cli::RunCommandLine(args, cnid::kVersion, cnid::cli::ProcessEnvironment());
+  }
+  return RunInteractive();
 }

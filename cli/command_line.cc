@@ -1,0 +1,115 @@
+#include "cli/command_line.h"
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "cli/check_command.h"
+#include "cli/command.h"
+#include "cli/command_error.h"
+#include "cli/convert_command.h"
+#include "cli/generate_command.h"
+#include "cli/help_text.h"
+#include "cli/info_command.h"
+#include "cli/output_stream.h"
+
+namespace cnid::cli {
+
+namespace {
+
+/// "cnid: check: message" (or "cnid: message" before a command is known).
+void ReportFailure(const Environment& environment, std::string_view command,
+                   std::string_view message) {
+  std::string line = "cnid: ";
+  if (!command.empty()) line.append(command).append(": ");
+  line.append(message).append("\n");
+  OutputStream(environment.error_fd).WriteNow(line);
+}
+
+/// The subcommand the arguments chose, if any.
+const CLI::App* ChosenCommand(const CLI::App& cnid) {
+  const auto chosen = cnid.get_subcommands();
+  return chosen.empty() ? nullptr : chosen.front();
+}
+
+/// The command named `name`, if there is one.
+CLI::App* FindCommand(CLI::App& cnid, const std::string& name) {
+  const auto found = cnid.get_subcommands([&name](CLI::App* sub) { return sub->check_name(name); });
+  return found.empty() ? nullptr : found.front();
+}
+
+/// `cnid help [COMMAND]`: the usage of cnid or of one command.
+Command AddHelpCommand(CLI::App& cnid) {
+  CLI::App* help = cnid.add_subcommand("help", Tr(help::kHelpCommand));
+  auto topic = std::make_shared<std::string>();
+  help->add_option("COMMAND", *topic, Tr(help::kHelpTopic));
+  return {help, [&cnid, topic](const Environment& environment) {
+            const CLI::App* described = &cnid;
+            if (!topic->empty()) {
+              described = FindCommand(cnid, *topic);
+              if (described == nullptr || topic->starts_with("-")) {
+                throw CommandError(FillIn(Tr(help::kUnknownCommand), {*topic}));
+              }
+            }
+            OutputStream(environment.output_fd).WriteNow(described->help());
+            return 0;
+          }};
+}
+
+}  // namespace
+
+int RunCommandLine(std::span<const char* const> args, std::string_view version,
+                   const Environment& environment) {
+  CLI::App cnid(Tr(help::kProgram), "cnid");
+  cnid.set_help_flag("-h,--help", Tr(help::kHelpOption));
+  cnid.set_version_flag("-V,--version", "cnid " + std::string(version), Tr(help::kVersionOption));
+  cnid.footer(Tr(help::kProgramFooter));
+  cnid.require_subcommand(0, 1);
+
+  const std::vector<Command> commands = {
+      AddCheckCommand(cnid), AddInfoCommand(cnid),  AddConvertCommand(cnid),
+      AddGenerateCommand(cnid), AddHelpCommand(cnid),
+  };
+  for (const Command& command : commands) {
+    command.parser->set_help_flag("-h,--help", Tr(help::kHelpOption));
+  }
+
+  // A first word that names no command is said so, rather than "not expected".
+  if (!args.empty() && args[0][0] != '-' && FindCommand(cnid, args[0]) == nullptr) {
+    ReportFailure(environment, "", FillIn(Tr(help::kUnknownCommand), {args[0]}));
+    return kUsageStatus;
+  }
+
+  // CLI11 takes the arguments last first.
+  std::vector<std::string> reversed(args.rbegin(), args.rend());
+  try {
+    cnid.parse(reversed);
+  } catch (const CLI::CallForHelp&) {
+    OutputStream(environment.output_fd).WriteNow(cnid.help());
+    return 0;
+  } catch (const CLI::CallForVersion& version_call) {
+    OutputStream(environment.output_fd).WriteNow(std::string(version_call.what()) + "\n");
+    return 0;
+  } catch (const CLI::ParseError& error) {
+    const CLI::App* chosen = ChosenCommand(cnid);
+    ReportFailure(environment, chosen != nullptr ? chosen->get_name() : "", error.what());
+    return kUsageStatus;
+  }
+
+  const CLI::App* chosen = ChosenCommand(cnid);
+  if (chosen == nullptr) {
+    ReportFailure(environment, "", Tr(help::kNoCommand));
+    return kUsageStatus;
+  }
+  const auto command = std::find_if(commands.begin(), commands.end(),
+                                    [chosen](const Command& c) { return c.parser == chosen; });
+  try {
+    return command->run(environment);
+  } catch (const CommandError& error) {
+    ReportFailure(environment, chosen->get_name(), error.what());
+    return kUsageStatus;
+  }
+}
+
+}  // namespace cnid::cli

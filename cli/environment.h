@@ -1,0 +1,29 @@
+#ifndef CNID_CLI_ENVIRONMENT_H_
+#define CNID_CLI_ENVIRONMENT_H_
+
+#include <string>
+
+#include "console/console.h"
+
+namespace cnid::cli {
+
+/// What a command takes from the process around it, gathered once so that tests
+/// can run commands on pipes and files with a fixed date.
+struct Environment {
+  int input_fd = 0;
+  int output_fd = 1;
+  int error_fd = 2;
+  /// The local date, for ages and the century of today.
+  LocalDate today;
+  /// Progress is shown only to a person watching standard error.
+  bool error_is_terminal = false;
+  /// The character set of the terminal (the locale's), for texts meant for a person.
+  std::string terminal_codeset = "UTF-8";
+};
+
+/// The process's own standard streams, today's local date and the locale's codeset.
+Environment ProcessEnvironment();
+
+}  // namespace cnid::cli
+
+#endif  // CNID_CLI_ENVIRONMENT_H_

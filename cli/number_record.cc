@@ -1,0 +1,57 @@
+#include "cli/number_record.h"
+
+#include "core/check_character.h"
+#include "core/validator.h"
+#include "services/holder_report.h"
+
+namespace cnid::cli {
+
+namespace {
+
+int32_t DigitsValue(std::string_view digits) {
+  int32_t value = 0;
+  for (char digit : digits) value = value * 10 + W(digit);
+  return value;
+}
+
+}  // namespace
+
+std::optional<int32_t> AgeOn(std::string_view birth_date, LocalDate today) {
+  const int32_t year = DigitsValue(birth_date.substr(0, 4));
+  const int32_t month_day = DigitsValue(birth_date.substr(4, 4));
+  const int32_t today_month_day = today.month * 100 + today.day;
+  const int32_t age = today.year - year - (today_month_day < month_day ? 1 : 0);
+  if (age < 0) return std::nullopt;
+  return age;
+}
+
+HolderFacts DescribeHolder(std::string_view number, std::string_view region, LocalDate today) {
+  HolderFacts holder;
+  holder.region_code = DigitsValue(number.substr(0, 6));
+  holder.region = region;
+  holder.birth_date = number.substr(6, 8);
+  holder.female = IsFemale(number);
+  holder.age = AgeOn(holder.birth_date, today);
+  holder.same_birthday = SameBirthdayEstimate(SequenceValue(number));
+  return holder;
+}
+
+void Judge(std::string_view number, const RegionTable& regions, LocalDate today,
+           NumberRecord& record) {
+  JIANYAN(number, regions, record.errors);
+  record.holder.reset();
+  record.expected_check = 0;
+  if (record.errors.empty()) {
+    // The table's own copy of the name, which outlives the record.
+    const std::string_view region = *regions.Lookup(DigitsValue(number.substr(0, 6)));
+    record.holder = DescribeHolder(number, region, today);
+    return;
+  }
+  for (int k = 1; k <= record.errors.count(); ++k) {
+    if (record.errors.at(k) == ErrorNumber::kCheckCharacterWrong) {
+      record.expected_check = CheckCharacter(number);
+    }
+  }
+}
+
+}  // namespace cnid::cli

@@ -1,0 +1,58 @@
+#ifndef CNID_CLI_NUMBER_RECORD_H_
+#define CNID_CLI_NUMBER_RECORD_H_
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "console/console.h"
+#include "core/error_list.h"
+#include "core/region_table.h"
+
+namespace cnid::cli {
+
+/// What a valid number says about its holder, as the command line reports it.
+struct HolderFacts {
+  int32_t region_code = 0;
+  std::string_view region;      // the full region name, GBK, from the region table
+  std::string_view birth_date;  // the eight birth-date characters, YYYYMMDD
+  bool female = false;
+  std::optional<int32_t> age;  // completed years today; none for a birth date after today
+  int32_t same_birthday = 0;   // the same-birthday estimate of the holder report
+};
+
+/// One line of output of check, convert or generate: the number and the
+/// validator's verdict on it. Texts are views into the caller's buffers.
+struct NumberRecord {
+  /// The number as read (or made), in the output's character set.
+  std::string_view text;
+  /// check --clean: the text after cleaning, as it was judged.
+  std::optional<std::string_view> cleaned;
+  /// convert: the other form of the number; empty when there is none.
+  std::optional<std::string_view> result;
+  ErrorList errors;
+  /// The check character the number should carry, when error 7 stands; else 0.
+  char expected_check = 0;
+  /// Set for a valid number only.
+  std::optional<HolderFacts> holder;
+
+  bool valid() const { return errors.empty(); }
+};
+
+/// The holder facts of `number` (GBK), which the validator passed; `region` is
+/// its region's name as the region table holds it.
+HolderFacts DescribeHolder(std::string_view number, std::string_view region, LocalDate today);
+
+/// Completed years from the birth date YYYYMMDD to `today`; none when the birth
+/// date lies after today.
+std::optional<int32_t> AgeOn(std::string_view birth_date, LocalDate today);
+
+/// Runs the validator on `number` (GBK, as the query service receives it) and
+/// fills the verdict of `record`: errors already in the record count, as they
+/// do for the validator.
+void Judge(std::string_view number, const RegionTable& regions, LocalDate today,
+           NumberRecord& record);
+
+}  // namespace cnid::cli
+
+#endif  // CNID_CLI_NUMBER_RECORD_H_

@@ -1,0 +1,40 @@
+#include "cli/output_stream.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "cli/command_error.h"
+#include "cli/help_text.h"
+
+namespace cnid::cli {
+
+void OutputStream::Write(std::string_view bytes) {
+  buffer_ += bytes;
+  if (buffer_.size() >= kBlockBytes) Flush();
+}
+
+void OutputStream::WriteNow(std::string_view bytes) {
+  Flush();
+  WriteAll(bytes);
+}
+
+void OutputStream::Flush() {
+  if (buffer_.empty()) return;
+  WriteAll(buffer_);
+  buffer_.clear();
+}
+
+void OutputStream::WriteAll(std::string_view bytes) const {
+  while (!bytes.empty()) {
+    const ssize_t written = write(fd_, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      throw CommandError(FillIn(Tr(help::kCannotWrite), {std::strerror(errno)}));
+    }
+    bytes.remove_prefix(static_cast<size_t>(written));
+  }
+}
+
+}  // namespace cnid::cli

@@ -1,0 +1,71 @@
+#ifndef CNID_CLI_RECORD_WRITER_H_
+#define CNID_CLI_RECORD_WRITER_H_
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "cli/number_record.h"
+#include "cli/output_options.h"
+
+namespace cnid::cli {
+
+/// Which fields a command's records carry besides the verdict.
+struct RecordLayout {
+  /// The name of the number's own field: "input" for what was read, "number"
+  /// for what was made.
+  std::string_view text_key = "input";
+  /// check --clean: the cleaned text follows the number.
+  bool cleaned = false;
+  /// convert: the other form of the number follows it.
+  bool result = false;
+};
+
+/// Formats records as tsv, csv or jsonl lines.
+///
+/// Fields, in this order: the number (`text_key`), "cleaned" and "result" where
+/// the layout has them, then "valid", "errors", and for jsonl "expected_check";
+/// for a valid number "region_code", "region", "birth_date" (YYYY-MM-DD), "sex"
+/// (f or m), and for jsonl "age" and "same_birthday". In tsv and csv "valid" is
+/// written valid or invalid, the error numbers are joined by commas, and the
+/// fields a record does not have stay empty; in jsonl every key is present, with
+/// null where a record has no value, and each error is {"code": N, "text": ...}.
+///
+/// The program's texts (region names, error messages) are converted to the
+/// output's character set, each once per writer; the texts of the record pass
+/// as they are. A writer serves one thread.
+class RecordWriter {
+ public:
+  RecordWriter(const OutputOptions& options, const RecordLayout& layout);
+
+  /// The header row of tsv and csv, naming the fields; the number's field is
+  /// named `text_header`. Nothing for jsonl.
+  void AppendHeader(std::string_view text_header, std::string& out) const;
+  /// Appends `record` as one line.
+  void Append(const NumberRecord& record, std::string& out);
+  /// The line end of the output.
+  std::string_view line_end() const { return options_.crlf ? "\r\n" : "\n"; }
+
+ private:
+  void AppendDelimited(const NumberRecord& record, std::string& out);
+  void AppendJson(const NumberRecord& record, std::string& out);
+  void AppendField(std::string_view text, std::string& out) const;
+  char delimiter() const { return options_.format == RecordFormat::kCsv ? ',' : '\t'; }
+  /// The region name of a holder in the output's character set.
+  std::string_view RegionName(const HolderFacts& holder);
+
+  OutputOptions options_;
+  RecordLayout layout_;
+  Recoder from_gbk_;
+  std::array<std::string, 15> messages_;  // by error number, in the output's character set
+  std::unordered_map<int32_t, std::string> region_names_;
+};
+
+/// Appends `text` as a JSON string, with quotes and escapes.
+void AppendJsonString(std::string_view text, std::string& out);
+
+}  // namespace cnid::cli
+
+#endif  // CNID_CLI_RECORD_WRITER_H_

@@ -1,0 +1,68 @@
+#ifndef CNID_CLI_TEXT_ENCODING_H_
+#define CNID_CLI_TEXT_ENCODING_H_
+
+// The character sets of the command line's input and output.
+//
+// The rules work on GBK bytes, as everywhere in the program. Input and output
+// of the command line are UTF-8 by default or GBK (--encoding gbk): a number
+// read passes to the output as it was read, and only the texts of the program
+// (region names, error messages) are converted to the output's character set.
+
+#include <iconv.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace cnid::cli {
+
+enum class TextEncoding : uint8_t { kUtf8, kGbk };
+
+/// The iconv name of `encoding`.
+const char* IconvName(TextEncoding encoding);
+
+/// Converts whole texts from one character set to another. A character that the
+/// target cannot hold becomes "?". Move-only.
+class Recoder {
+ public:
+  /// `from` is the text's character set: GBK or UTF-8 (iconv names), or, for a
+  /// conversion from GBK, any character set iconv knows as `to`.
+  Recoder(std::string_view from, std::string_view to);
+  ~Recoder();
+  Recoder(const Recoder&) = delete;
+  Recoder& operator=(const Recoder&) = delete;
+  Recoder(Recoder&& other) noexcept;
+  Recoder& operator=(Recoder&& other) noexcept;
+
+  /// False when iconv does not know the pair; Convert then passes texts unchanged.
+  bool valid() const { return cd_ != kInvalid; }
+
+  /// Appends the conversion of `in`, which holds only whole, valid characters.
+  void Convert(std::string_view in, std::string* out);
+  std::string Convert(std::string_view in);
+
+ private:
+  static inline const iconv_t kInvalid = reinterpret_cast<iconv_t>(-1);
+  /// The length of the character that starts `in` in the source character set.
+  size_t CharacterLength(std::string_view in) const;
+
+  iconv_t cd_ = kInvalid;
+  bool from_utf8_ = false;
+};
+
+/// The offset of the first byte of `text` that is not part of a valid character
+/// of `encoding`; npos when the text is valid throughout.
+size_t FindInvalidSequence(std::string_view text, TextEncoding encoding);
+
+/// `text` with every byte that is not part of a valid character replaced by "?",
+/// as a terminal in that character set hands typed text on.
+std::string ReplaceInvalidSequences(std::string_view text, TextEncoding encoding);
+
+/// True when `text` holds only ASCII bytes, which read the same in every
+/// character set the command line knows.
+bool IsAscii(std::string_view text);
+
+}  // namespace cnid::cli
+
+#endif  // CNID_CLI_TEXT_ENCODING_H_
