@@ -2,11 +2,15 @@
 
 #include <CLI/CLI.hpp>
 #include <memory>
+#include <string>
 
 #include "cli/command_error.h"
 #include "cli/help_text.h"
 #include "cli/input_options.h"
+#include "cli/number_judge.h"
 #include "cli/output_options.h"
+#include "cli/output_stream.h"
+#include "cli/record_stream.h"
 #include "cli/region_choice.h"
 
 namespace cnid::cli {
@@ -24,6 +28,28 @@ struct CheckOptions {
   bool quiet = false;
 };
 
+int RunCheck(const CheckOptions& options, const Environment& environment) {
+  const RegionTable regions = ChooseRegionTable(options.regions);
+  RecordStreamSettings settings{.command = "check",
+                                .input = options.input,
+                                .output = options.output,
+                                .layout = {.text_key = "input", .cleaned = options.clean},
+                                .lists = !options.count && !options.quiet,
+                                .only_valid = options.only_valid,
+                                .only_invalid = options.only_invalid};
+  const RecordStreamResult result = RunRecordStream(settings, environment, [&] {
+    return std::make_unique<NumberJudge>(regions, environment.today, options.output.encoding,
+                                         options.clean);
+  });
+  if (options.count && !options.quiet) {
+    std::string text;
+    result.totals.Write(options.output, text);
+    OutputStream(environment.output_fd).WriteNow(text);
+  }
+  if (result.unreadable) return kUsageStatus;
+  return result.totals.invalid > 0 ? 1 : 0;
+}
+
 }  // namespace
 
 Command AddCheckCommand(CLI::App& cnid) {
@@ -33,15 +59,14 @@ Command AddCheckCommand(CLI::App& cnid) {
   check->add_flag("--clean", options->clean, Tr(help::kClean));
   AddOutputOptions(*check, options->output);
   AddRegionOptions(*check, options->regions);
-  CLI::Option* only_valid = check->add_flag("--only-valid", options->only_valid, Tr(help::kOnlyValid));
+  CLI::Option* only_valid =
+      check->add_flag("--only-valid", options->only_valid, Tr(help::kOnlyValid));
   check->add_flag("--only-invalid", options->only_invalid, Tr(help::kOnlyInvalid))
       ->excludes(only_valid);
   check->add_flag("--count", options->count, Tr(help::kCount));
   check->add_flag("-q,--quiet", options->quiet, Tr(help::kQuiet));
   check->footer(Tr(help::kCheckFooter));
-  return {check, [options](const Environment& /*environment*/) -> int {
-            throw CommandError(Tr(help::kNotBuilt));
-          }};
+  return {check, [options](const Environment& environment) { return RunCheck(*options, environment); }};
 }
 
 }  // namespace cnid::cli

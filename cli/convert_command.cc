@@ -6,7 +6,9 @@
 #include "cli/command_error.h"
 #include "cli/help_text.h"
 #include "cli/input_options.h"
+#include "cli/number_converter.h"
 #include "cli/output_options.h"
+#include "cli/record_stream.h"
 #include "cli/region_choice.h"
 
 namespace cnid::cli {
@@ -21,6 +23,23 @@ struct ConvertOptions {
   int century = 19;
   bool century_from_today = false;
 };
+
+int RunConvert(const ConvertOptions& options, const Environment& environment) {
+  const RegionTable regions = ChooseRegionTable(options.regions);
+  const CenturyRule century = options.century_from_today
+                                  ? CenturyRule::FromToday(environment.today.year)
+                                  : CenturyRule::Fixed(options.century);
+  RecordStreamSettings settings{.command = "convert",
+                                .input = options.input,
+                                .output = options.output,
+                                .layout = {.text_key = "input", .result = true}};
+  const RecordStreamResult result = RunRecordStream(settings, environment, [&] {
+    return std::make_unique<NumberConverter>(regions, environment.today, options.output.encoding,
+                                             options.to, century);
+  });
+  if (result.unreadable) return kUsageStatus;
+  return result.totals.invalid > 0 ? 1 : 0;
+}
 
 }  // namespace
 
@@ -37,8 +56,8 @@ Command AddConvertCommand(CLI::App& cnid) {
   convert->add_flag("--century-from-today", options->century_from_today, Tr(help::kCenturyFromToday))
       ->excludes(century);
   convert->footer(Tr(help::kConvertFooter));
-  return {convert, [options](const Environment& /*environment*/) -> int {
-            throw CommandError(Tr(help::kNotBuilt));
+  return {convert, [options](const Environment& environment) {
+            return RunConvert(*options, environment);
           }};
 }
 

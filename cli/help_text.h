@@ -100,6 +100,8 @@ inline constexpr const char* kCannotOpen = Mark("cannot open '%s': %s");
 inline constexpr const char* kCannotRead = Mark("cannot read '%s': %s");
 inline constexpr const char* kCannotWrite = Mark("cannot write the output: %s");
 inline constexpr const char* kInvalidBytes = Mark("%s: line %s: not valid %s text");
+inline constexpr const char* kMoreInvalidLines =
+    Mark("%s lines in all hold bytes that are not text of the input's character set");
 inline constexpr const char* kUnknownCommand = Mark("unknown command '%s'");
 inline constexpr const char* kNoCommand = Mark("no command given; try 'cnid --help'");
 inline constexpr const char* kNotBuilt = Mark("not available in this build");

@@ -1,9 +1,9 @@
 #include "cli/input_options.h"
 
 #include <CLI/CLI.hpp>
-#include <map>
 
 #include "cli/help_text.h"
+#include "cli/option_choice.h"
 
 namespace cnid::cli {
 
@@ -12,10 +12,14 @@ void AddInputOptions(CLI::App& command, InputOptions& options) {
   command.add_option("--column", options.column, Tr(help::kColumn))
       ->check(CLI::Range(1, 1 << 20))
       ->option_text("N");
-  const std::map<std::string, char> delimiters = {
-      {",", ','}, {"\\t", '\t'}, {"\t", '\t'}, {"tab", '\t'}, {";", ';'}, {"|", '|'}};
-  command.add_option("--delimiter", options.delimiter, Tr(help::kDelimiter))
-      ->transform(CLI::CheckedTransformer(delimiters))
+  const auto as_text = [](const char& delimiter) { return std::string(1, delimiter); };
+  command
+      .add_option_function<std::string>(
+          "--delimiter", [&options](const std::string& text) { options.delimiter = text[0]; },
+          Tr(help::kDelimiter))
+      ->transform(Choice<char>(
+          {{",", ','}, {"\\t", '\t'}, {"\t", '\t'}, {"tab", '\t'}, {";", ';'}, {"|", '|'}},
+          +as_text))
       ->option_text("CHAR");
   command.add_flag("--header", options.header, Tr(help::kHeader));
 }

@@ -36,22 +36,24 @@ HolderFacts DescribeHolder(std::string_view number, std::string_view region, Loc
   return holder;
 }
 
-void Judge(std::string_view number, const RegionTable& regions, LocalDate today,
-           NumberRecord& record) {
-  JIANYAN(number, regions, record.errors);
+void CompleteVerdict(std::string_view number, const RegionTable& regions, LocalDate today,
+                     NumberRecord& record) {
   record.holder.reset();
   record.expected_check = 0;
   if (record.errors.empty()) {
     // The table's own copy of the name, which outlives the record.
     const std::string_view region = *regions.Lookup(DigitsValue(number.substr(0, 6)));
     record.holder = DescribeHolder(number, region, today);
-    return;
+  } else if (record.errors.at(1) == ErrorNumber::kCheckCharacterWrong) {
+    // Error 7 is only ever found alone.
+    record.expected_check = CheckCharacter(number);
   }
-  for (int k = 1; k <= record.errors.count(); ++k) {
-    if (record.errors.at(k) == ErrorNumber::kCheckCharacterWrong) {
-      record.expected_check = CheckCharacter(number);
-    }
-  }
+}
+
+void Judge(std::string_view number, const RegionTable& regions, LocalDate today,
+           NumberRecord& record) {
+  JIANYAN(number, regions, record.errors);
+  CompleteVerdict(number, regions, today, record);
 }
 
 }  // namespace cnid::cli

@@ -47,6 +47,11 @@ HolderFacts DescribeHolder(std::string_view number, std::string_view region, Loc
 /// date lies after today.
 std::optional<int32_t> AgeOn(std::string_view birth_date, LocalDate today);
 
+/// Fills the holder facts (valid) or the expected check character (error 7) of
+/// `record`, whose findings about `number` (GBK) the validator has made.
+void CompleteVerdict(std::string_view number, const RegionTable& regions, LocalDate today,
+                     NumberRecord& record);
+
 /// Runs the validator on `number` (GBK, as the query service receives it) and
 /// fills the verdict of `record`: errors already in the record count, as they
 /// do for the validator.

@@ -24,7 +24,7 @@ std::string Short(double value) {
   } else if (value >= 1e3) {
     std::snprintf(text, sizeof text, "%.1f k", value / 1e3);
   } else {
-    std::snprintf(text, sizeof text, "%.0f ", value);
+    std::snprintf(text, sizeof text, "%.0f", value);
   }
   return text;
 }
@@ -60,8 +60,8 @@ ProgressBar::~ProgressBar() { Finish(); }
 std::string ProgressBar::Render(std::string_view unit, uint64_t items, uint64_t done,
                                 uint64_t total, double seconds) {
   const double rate = seconds > 0 ? static_cast<double>(items) / seconds : 0;
-  std::string line = Short(static_cast<double>(items)) + std::string(unit) + "  " + Short(rate) +
-                     std::string(unit) + "/s";
+  std::string line = Short(static_cast<double>(items)) + " " + std::string(unit) + "  " +
+                     Short(rate) + " " + std::string(unit) + "/s";
   if (total > 0) {
     const double fraction = std::min(1.0, static_cast<double>(done) / static_cast<double>(total));
     const int filled = static_cast<int>(fraction * kBarWidth);

@@ -19,17 +19,9 @@ int32_t DigitsValue(std::string_view text) {
   return value;
 }
 
-// A two-digit year up to the current year's last two digits lies in the current
-// century, any later one in the century before.
-std::string CenturyDigits(int32_t two_digit_year, uint16_t current_year) {
-  const int century = current_year / 100;
-  const int year_in_century = current_year % 100;
-  return std::to_string(two_digit_year > year_in_century ? century - 1 : century);
-}
-
 }  // namespace
 
-std::string BuildEighteenDigitCandidate(std::string_view typed, uint16_t current_year,
+std::string BuildEighteenDigitCandidate(std::string_view typed, const CenturyRule& century,
                                         const RegionTable& regions, ErrorList& errors) {
   std::string digits;
   bool rejected = false;
@@ -54,7 +46,7 @@ std::string BuildEighteenDigitCandidate(std::string_view typed, uint16_t current
   const int32_t two_digit_year = DigitsValue(number.substr(std::min<size_t>(6, number.size()), 2));
   std::string candidate = digits;
   candidate.insert(std::min<size_t>(6, candidate.size()),
-                   CenturyDigits(two_digit_year, current_year));
+                   std::to_string(century.CenturyOf(two_digit_year)));
   candidate += CheckCharacter(candidate);
   return candidate;
 }

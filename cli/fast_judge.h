@@ -1,0 +1,22 @@
+#ifndef CNID_CLI_FAST_JUDGE_H_
+#define CNID_CLI_FAST_JUDGE_H_
+
+#include <string_view>
+
+#include "core/error_list.h"
+#include "core/region_table.h"
+
+namespace cnid::cli {
+
+/// The validator's findings for the commonest shape of input, found without the
+/// copies of region name and date text that JIANYAN makes for the holder
+/// report: 17 digits and a digit, X or x, then anything. For such a number every
+/// field is numeric, so only the region lookup (2), the birth-date rules (8 to
+/// 12, SEARCH itself) and the check character (7) can fail, in JIANYAN's order.
+/// Appends exactly what JIANYAN would append and returns true; returns false,
+/// appending nothing, for any other shape.
+bool JudgeDigitsFast(std::string_view number, const RegionTable& regions, ErrorList& errors);
+
+}  // namespace cnid::cli
+
+#endif  // CNID_CLI_FAST_JUDGE_H_

@@ -1,0 +1,65 @@
+#include "cli/number_judge.h"
+
+#include <cstdint>
+
+#include "cli/fast_judge.h"
+#include "core/validator.h"
+
+namespace cnid::cli {
+
+namespace {
+
+/// The validator reads 18 positions; no character is shorter than one GBK byte.
+constexpr size_t kCharactersRead = 18;
+
+/// The first `count` characters of valid UTF-8 `text`.
+std::string_view Utf8Prefix(std::string_view text, size_t count) {
+  size_t at = 0;
+  for (size_t characters = 0; at < text.size() && characters < count; ++characters) {
+    const auto lead = static_cast<uint8_t>(text[at]);
+    at += lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+  }
+  return text.substr(0, std::min(at, text.size()));
+}
+
+}  // namespace
+
+NumberJudge::NumberJudge(const RegionTable& regions, LocalDate today, TextEncoding encoding,
+                         bool clean)
+    : regions_(regions), today_(today), encoding_(encoding), to_gbk_("UTF-8", "GBK") {
+  if (clean) cleaner_.emplace(encoding);
+}
+
+std::string_view NumberJudge::ToGbk(std::string_view text, size_t characters) {
+  if (encoding_ == TextEncoding::kGbk || IsAscii(text)) return text;
+  gbk_.clear();
+  to_gbk_.Convert(Utf8Prefix(text, characters), &gbk_);
+  return gbk_;
+}
+
+std::string_view NumberJudge::Prepare(std::string_view text, NumberRecord& record,
+                                      size_t characters, bool& readable) {
+  readable = IsAscii(text) || FindInvalidSequence(text, encoding_) == std::string_view::npos;
+  if (!readable) {
+    replaced_ = ReplaceInvalidSequences(text, encoding_);
+    text = replaced_;
+  }
+  record.text = text;
+  if (cleaner_) {
+    cleaned_ = cleaner_->Clean(text);
+    record.cleaned = cleaned_;
+    text = cleaned_;
+  }
+  return ToGbk(text, characters);
+}
+
+bool NumberJudge::Make(std::string_view text, NumberRecord& record) {
+  bool readable = true;
+  const std::string_view number = Prepare(text, record, kCharactersRead, readable);
+  record.errors.Clear();
+  if (!JudgeDigitsFast(number, regions_, record.errors)) JIANYAN(number, regions_, record.errors);
+  CompleteVerdict(number, regions_, today_, record);
+  return readable;
+}
+
+}  // namespace cnid::cli

@@ -1,0 +1,47 @@
+#ifndef CNID_CLI_RECORD_STREAM_H_
+#define CNID_CLI_RECORD_STREAM_H_
+
+#include <functional>
+#include <memory>
+#include <string_view>
+
+#include "cli/check_totals.h"
+#include "cli/environment.h"
+#include "cli/input_options.h"
+#include "cli/output_options.h"
+#include "cli/record_maker.h"
+#include "cli/record_writer.h"
+
+namespace cnid::cli {
+
+/// How a command that reads numbers line by line (check, convert) writes them.
+struct RecordStreamSettings {
+  std::string_view command;  // for messages
+  InputOptions input;
+  OutputOptions output;
+  RecordLayout layout;
+  /// False: no record is written (check --count, --quiet).
+  bool lists = true;
+  bool only_valid = false;
+  bool only_invalid = false;
+};
+
+struct RecordStreamResult {
+  CheckTotals totals;
+  /// Some line held bytes that are no character of the input's character set.
+  bool unreadable = false;
+};
+
+/// Reads every input line (or CSV/TSV field), has a maker turn it into a record
+/// and writes the records in input order: chunks of input are made into records
+/// on every core at once, in constant memory, with the progress display on
+/// standard error. `make_maker` is called once per thread. The header row of the
+/// first file passes through (--header); the header rows of later files are
+/// dropped. Throws CommandError for an input that cannot be opened or read.
+RecordStreamResult RunRecordStream(const RecordStreamSettings& settings,
+                                   const Environment& environment,
+                                   const std::function<std::unique_ptr<RecordMaker>()>& make_maker);
+
+}  // namespace cnid::cli
+
+#endif  // CNID_CLI_RECORD_STREAM_H_

@@ -1,0 +1,333 @@
+#include "cli/command_line.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "cli/csv_field.h"
+#include "core/error_list.h"
+#include "gtest/gtest.h"
+#include "tests/core/crafted_numbers.h"
+#include "tests/test_util.h"
+
+namespace cnid::cli {
+namespace {
+
+using testing::kValid;
+using testing::WithCheck;
+
+struct Outcome {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+/// Runs `cnid ARGS` on `input` as standard input, in a scratch directory where
+/// `files` have been written first, on 13 December 2026, as a script would:
+/// no terminal anywhere (the texts for a person in `codeset`).
+Outcome Cnid(std::vector<std::string> args, const std::string& input = "",
+             const std::vector<std::pair<std::string, std::string>>& files = {},
+             const std::string& codeset = "UTF-8") {
+  const testing::ScratchDir dir;
+  for (const auto& [name, content] : files) testing::WriteFile(name, content);
+  testing::WriteFile("stdin", input);
+  Environment environment;
+  environment.input_fd = open("stdin", O_RDONLY);
+  environment.output_fd = open("stdout", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  environment.error_fd = open("stderr", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  environment.today = {2026, 12, 13, 0};
+  environment.terminal_codeset = codeset;
+  std::vector<const char*> argv;
+  for (const std::string& arg : args) argv.push_back(arg.c_str());
+  Outcome outcome;
+  outcome.status = RunCommandLine(argv, "1.0.2.6", environment);
+  close(environment.input_fd);
+  close(environment.output_fd);
+  close(environment.error_fd);
+  outcome.out = testing::ReadFile("stdout");
+  outcome.err = testing::ReadFile("stderr");
+  return outcome;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t from = 0;
+  for (size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', from)) {
+    lines.push_back(text.substr(from, end - from));
+    from = end + 1;
+  }
+  EXPECT_EQ(from, text.size()) << "output without a final line end";
+  return lines;
+}
+
+std::string Joined(const std::vector<int>& numbers) {
+  std::string text;
+  for (int n : numbers) text += (text.empty() ? "" : ",") + std::to_string(n);
+  return text;
+}
+
+/// The error numbers of one output line, read back from its format.
+std::string ErrorsOf(const std::string& line, const std::string& format) {
+  std::string scratch;
+  if (format == "tsv") return std::string(CsvField(line, 3, '\t', scratch));
+  if (format == "csv") return std::string(CsvField(line, 3, ',', scratch));
+  std::vector<int> codes;
+  const std::regex code(R"re("code":(\d+))re");
+  for (auto it = std::sregex_iterator(line.begin(), line.end(), code); it != std::sregex_iterator();
+       ++it) {
+    codes.push_back(std::stoi((*it)[1]));
+  }
+  return Joined(codes);
+}
+
+// The validator's own crafted cases come out of check with exactly its error
+// numbers, in its order, in every format.
+TEST(Check, GivesTheValidatorsFindingsInEveryFormat) {
+  std::string input;
+  std::vector<testing::CraftedNumber> rows;
+  for (const auto& row : testing::CraftedNumbers()) {
+    // A line cannot hold its own line end, and a CR at its end is dropped.
+    if (row.number.find_first_of("\r\n") != std::string::npos) continue;
+    rows.push_back(row);
+    input += row.number + "\n";
+  }
+  for (const std::string format : {"tsv", "csv", "jsonl"}) {
+    const Outcome outcome = Cnid({"check", "--format", format}, input);
+    EXPECT_EQ(outcome.status, 1);
+    const std::vector<std::string> lines = Lines(outcome.out);
+    ASSERT_EQ(lines.size(), rows.size()) << format;
+    for (size_t i = 0; i < rows.size(); ++i) {
+      EXPECT_EQ(ErrorsOf(lines[i], format), Joined(rows[i].expected))
+          << format << " \"" << rows[i].number << '"';
+    }
+  }
+}
+
+TEST(Check, RecordsCarryTheKeysScriptsRelyOn) {
+  const std::string wrong_check = "110105194912310021";
+  const Outcome outcome =
+      Cnid({"check", "--format", "jsonl", "--encoding", "gbk"}, kValid + "\n" + wrong_check + "\n");
+  const std::vector<std::string> lines = Lines(outcome.out);
+  ASSERT_EQ(lines.size(), 2U);
+  EXPECT_EQ(lines[0],
+            R"({"input":"11010519491231002X","valid":true,"errors":[],"expected_check":null,)"
+            R"("region_code":"110105",)"
+            "\"region\":\"北京市朝阳区\","
+            R"("birth_date":"1949-12-31",)"
+            R"("sex":"f","age":76,"same_birthday":0})");
+  EXPECT_EQ(lines[1], std::string(R"({"input":"110105194912310021","valid":false,"errors":[)") +
+                          R"({"code":7,"text":")" +
+                          std::string(MessageText(ErrorNumber::kCheckCharacterWrong)) +
+                          R"("}],"expected_check":"X","region_code":null,"region":null,)"
+                          R"("birth_date":null,"sex":null,"age":null,"same_birthday":null})");
+
+  const Outcome tsv = Cnid({"check", "--encoding", "gbk", "--crlf"}, WithCheck("11010520270101123"));
+  EXPECT_EQ(tsv.out, WithCheck("11010520270101123") +
+                         "\tvalid\t\t110105\t北京市朝阳区\t2027-01-01\tm\r\n");
+}
+
+TEST(Check, ExitStatusAndMessages) {
+  const std::string invalid = "110105194912310021";
+  const struct {
+    std::vector<std::string> args;
+    std::string input;
+    int status;
+    std::string err;
+  } rows[] = {
+      {{"check"}, kValid + "\n" + kValid, 0, ""},
+      {{"check"}, "", 0, ""},
+      {{"check"}, kValid + "\n" + invalid + "\n", 1, ""},
+      {{"check", "-q"}, invalid, 1, ""},
+      {{"check", "missing.txt"}, "", 2,
+       "cnid: check: cannot open 'missing.txt': No such file or directory\n"},
+      {{"check", "--column", "0"}, kValid, 2,
+       "cnid: check: --column: Value 0 not in range 1 to 1048576\n"},
+      {{"check", "--bogus"}, kValid, 2, "cnid: check: The following argument was not expected: --bogus\n"},
+      {{"check", "--format", "xml"}, kValid, 2,
+       "cnid: check: --format: 'xml' is not one of tsv, csv, jsonl\n"},
+      {{"frobnicate"}, "", 2, "cnid: unknown command 'frobnicate'\n"},
+      {{"help", "frobnicate"}, "", 2, "cnid: help: unknown command 'frobnicate'\n"},
+      {{"check", "--only-valid", "--only-invalid"}, kValid, 2,
+       "cnid: check: --only-valid excludes --only-invalid\n"},
+      {{"convert", "--century", "5"}, "", 2, "cnid: convert: --century: Value 5 not in range 10 to 99\n"},
+      {{"convert", "--to", "16"}, "", 2, ""},
+      {{"info"}, "", 2, "cnid: info: NUMBER is required\n"},
+      {{"info", kValid}, "", 0, ""},
+      {{"info", kValid, invalid}, "", 1, ""},
+      {{"--version"}, "", 0, ""},
+      {{"help", "check"}, "", 0, ""},
+  };
+  for (const auto& row : rows) {
+    const Outcome outcome = Cnid(row.args, row.input);
+    EXPECT_EQ(outcome.status, row.status) << row.args[0] << " " << row.args.size();
+    if (row.status != 2 || !row.err.empty()) {
+      EXPECT_EQ(outcome.err, row.err);
+    } else {
+      EXPECT_NE(outcome.err, "");
+    }
+  }
+}
+
+TEST(Check, FiltersAndCounts) {
+  const std::string input = kValid + "\nabc\n110105194912310021\n" + kValid + "\n";
+  EXPECT_EQ(Lines(Cnid({"check", "--only-valid"}, input).out).size(), 2U);
+  const std::vector<std::string> invalid = Lines(Cnid({"check", "--only-invalid"}, input).out);
+  ASSERT_EQ(invalid.size(), 2U);
+  EXPECT_TRUE(invalid[0].starts_with("abc\tinvalid\t1,3,5,6"));
+  EXPECT_EQ(Cnid({"check", "-q"}, input).out, "");
+
+  const Outcome count = Cnid({"check", "--count"}, input);
+  EXPECT_EQ(count.status, 1);
+  EXPECT_EQ(count.out,
+            "lines\t4\nvalid\t2\ninvalid\t2\nerror_1\t1\nerror_2\t0\nerror_3\t1\nerror_8\t0\n"
+            "error_9\t0\nerror_10\t0\nerror_11\t0\nerror_12\t0\nerror_5\t1\nerror_6\t1\n"
+            "error_7\t1\n");
+  EXPECT_EQ(Cnid({"check", "--count", "--format", "jsonl"}, input).out,
+            R"({"lines":4,"valid":2,"invalid":2,"errors":{"1":1,"2":0,"3":1,"8":0,"9":0,)"
+            R"("10":0,"11":0,"12":0,"5":1,"6":1,"7":1}})"
+            "\n");
+}
+
+// One field of quoted CSV rows: commas, quotes and line breaks inside fields,
+// a header passed through, CR LF line ends.
+TEST(Check, ColumnOfQuotedCsvWithHeader) {
+  const std::string csv = "name,id,note\r\n"
+                          "\"Li, Wei\",\"" + kValid + "\",\"said \"\"hi\"\"\nthen left\"\r\n"
+                          "Bob,110105194912310021,x\r\n"
+                          "Ann,\"1101\n05\",\r\n";
+  const Outcome outcome =
+      Cnid({"check", "--column", "2", "--header", "--encoding", "gbk", "people.csv"}, "",
+           {{"people.csv", csv}});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(Lines(outcome.out), (std::vector<std::string>{
+                                    "id\tvalid\terrors\tregion_code\tregion\tbirth_date\tsex",
+                                    kValid + "\tvalid\t\t110105\t北京市朝阳区\t1949-12-31\tf",
+                                    "110105194912310021\tinvalid\t7\t\t\t\t",
+                                    "1101\\n05\tinvalid\t1,8,9,12,5,6\t\t\t\t",
+                                }));
+  const Outcome tab = Cnid({"check", "--column", "3", "--delimiter", "\\t"}, "a\tb\t" + kValid + "\n");
+  EXPECT_TRUE(tab.out.starts_with(kValid + "\tvalid"));
+}
+
+TEST(Check, CleanRemovesBlanksAndFullWidthDigitsAndSaysSo) {
+  const struct {
+    std::string input;
+    std::string shown;  // the input field of the output
+    std::string cleaned;
+  } rows[] = {
+      {"110105 19491231 002X", "110105 19491231 002X", kValid},
+      {"\t11010519491231002x ", "\\t11010519491231002x ", "11010519491231002x"},
+      // The test's texts are GBK, as the program's are.
+      {"１１０１０５１９４９１２３１００２Ｘ", "１１０１０５１９４９１２３１００２Ｘ", kValid},
+      {"１１０１０５　１９４９１２３１００２ｘ", "１１０１０５　１９４９１２３１００２ｘ",
+       "11010519491231002x"},
+  };
+  for (const auto& row : rows) {
+    const Outcome judged = Cnid({"check", "--encoding", "gbk"}, row.input);
+    EXPECT_EQ(judged.status, 1) << row.input;
+    const Outcome cleaned = Cnid({"check", "--clean", "--encoding", "gbk"}, row.input);
+    EXPECT_EQ(cleaned.status, 0) << row.input;
+    EXPECT_TRUE(cleaned.out.starts_with(row.shown + "\t" + row.cleaned + "\tvalid\t"))
+        << cleaned.out;
+  }
+}
+
+TEST(Check, InputThatIsNotTextIsReportedByLine) {
+  std::string binary;
+  for (int byte = 0; byte < 256; ++byte) binary += static_cast<char>(byte);
+  const Outcome outcome = Cnid({"check", "data.bin"}, "", {{"data.bin", kValid + "\n" + binary}});
+  EXPECT_EQ(outcome.status, 2);
+  EXPECT_EQ(outcome.err, "cnid: check: data.bin: line 3: not valid UTF-8 text\n");
+  // Every line still has its answer; the bytes that are no text show as "?".
+  const std::vector<std::string> lines = Lines(outcome.out);
+  ASSERT_EQ(lines.size(), 3U);  // the line feed among the bytes ends line 2
+  EXPECT_NE(lines[2].find("??"), std::string::npos);
+
+  // A GBK text read as UTF-8 is reported, and reads right as GBK.
+  EXPECT_EQ(Cnid({"check"}, kValid + "北京\n").status, 2);
+  EXPECT_EQ(Cnid({"check", "--encoding", "gbk"}, kValid + "北京\n").status, 0);
+}
+
+TEST(Check, LongLinesAndMissingLineEnds) {
+  const std::string long_line = kValid + std::string(3'000'000, 'a');
+  const Outcome outcome = Cnid({"check", "--count"}, long_line + "\n" + kValid);
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_TRUE(outcome.out.starts_with("lines\t2\nvalid\t2\n"));
+  // "\tvalid\t\t110105\t", the region name (18 bytes of UTF-8), "\t1949-12-31\tf\n".
+  EXPECT_EQ(Cnid({"check"}, long_line).out.size(), long_line.size() + 47);
+}
+
+TEST(Convert, BothWaysWithEachCentury) {
+  const struct {
+    std::vector<std::string> options;
+    std::string input;
+    std::string output;
+  } rows[] = {
+      {{}, "110105491231002", WithCheck("11010519491231002")},
+      {{}, "110105051231002", WithCheck("11010519051231002")},  // 19 by default
+      {{"--century", "20"}, "110105051231002", WithCheck("11010520051231002")},
+      {{"--century", "18"}, "110105491231002", WithCheck("11010518491231002")},
+      {{"--century-from-today"}, "110105261231002", WithCheck("11010520261231002")},
+      {{"--century-from-today"}, "110105271231002", WithCheck("11010519271231002")},
+      {{}, kValid, "110105491231002"},
+      {{}, "11010519491231002x", "110105491231002"},
+      {{"--to", "15"}, kValid, "110105491231002"},
+      {{"--to", "18"}, "110105491231002", WithCheck("11010519491231002")},
+  };
+  for (const auto& row : rows) {
+    std::vector<std::string> args = {"convert"};
+    args.insert(args.end(), row.options.begin(), row.options.end());
+    const Outcome outcome = Cnid(args, row.input + "\n");
+    EXPECT_EQ(outcome.status, 0) << row.input;
+    std::string scratch;
+    const std::vector<std::string> lines = Lines(outcome.out);
+    ASSERT_EQ(lines.size(), 1U);
+    EXPECT_EQ(CsvField(lines[0], 2, '\t', scratch), row.output) << row.input;
+    EXPECT_EQ(CsvField(lines[0], 3, '\t', scratch), "valid") << row.input;
+  }
+}
+
+TEST(Convert, ResultsThatFailAreReportedWithTheirErrors) {
+  const struct {
+    std::vector<std::string> options;
+    std::string input;
+    std::string errors;
+  } rows[] = {
+      {{}, "110105491331002", "9"},             // month 13
+      {{}, "660000491231002", "2,2"},           // unlisted: from the conversion, then validation
+      {{}, "1101054912 1002", "13,6"},          // a blank among 14 digits
+      // 18 characters refused by --to 18: the century goes in after six digits,
+      // so month 49 is what validation finds.
+      {{"--to", "18"}, kValid, "13,9"},
+      {{"--to", "18"}, "110105194912310021", "14,9"},
+      {{"--to", "15"}, "110105491231002", "9,12,6"},
+      {{"--century", "17"}, "110105491231002", "8"},
+      {{}, "110105194912310021", "7"},
+  };
+  for (const auto& row : rows) {
+    std::vector<std::string> args = {"convert"};
+    args.insert(args.end(), row.options.begin(), row.options.end());
+    const Outcome outcome = Cnid(args, row.input);
+    EXPECT_EQ(outcome.status, 1) << row.input;
+    std::string scratch;
+    const std::string line = Lines(outcome.out).at(0);
+    EXPECT_EQ(CsvField(line, 2, '\t', scratch), "") << row.input;
+    EXPECT_EQ(CsvField(line, 4, '\t', scratch), row.errors) << row.input;
+  }
+}
+
+TEST(Info, HolderReportOrFindingsInTheTerminalsCharset) {
+  const Outcome valid = Cnid({"info", kValid, "110105194912310021"}, "", {}, "GBK");
+  EXPECT_EQ(valid.status, 1);
+  EXPECT_EQ(valid.out, "户口：北京市朝阳区\n生日：1949年12月31日\n性别：女\n"
+                       "至少有0人和她同年同月同日生\n\n" +
+                           std::string(MessageText(ErrorNumber::kCheckCharacterWrong)) + "\n");
+  const Outcome jsonl = Cnid({"info", "--format", "jsonl", kValid}, "", {}, "GBK");
+  EXPECT_TRUE(jsonl.out.starts_with(R"({"input":"11010519491231002X","valid":true,)"));
+}
+
+}  // namespace
+}  // namespace cnid::cli

@@ -1,0 +1,84 @@
+#include "cli/fast_judge.h"
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/validator.h"
+#include "gtest/gtest.h"
+#include "tests/core/crafted_numbers.h"
+
+namespace cnid::cli {
+namespace {
+
+const RegionTable& Table() {
+  static const RegionTable table = RegionTable::Filled();
+  return table;
+}
+
+std::vector<int> Findings(const ErrorList& errors) {
+  std::vector<int> numbers;
+  for (int k = 1; k <= errors.count(); ++k) numbers.push_back(static_cast<int>(errors.at(k)));
+  return numbers;
+}
+
+/// The shape the fast path takes, worked out apart from it.
+bool HasDigitShape(const std::string& number) {
+  if (number.size() < 18) return false;
+  for (size_t i = 0; i < 17; ++i) {
+    if (number[i] < '0' || number[i] > '9') return false;
+  }
+  const char check = number[17];
+  return (check >= '0' && check <= '9') || check == 'X' || check == 'x';
+}
+
+/// Holds the fast path to JIANYAN on `number`: where it applies, the same
+/// findings in the same order; elsewhere it declines and appends nothing.
+void ExpectSameAsValidator(const std::string& number) {
+  ErrorList fast;
+  const bool applied = JudgeDigitsFast(number, Table(), fast);
+  ASSERT_EQ(applied, HasDigitShape(number)) << '"' << number << '"';
+  if (!applied) {
+    ASSERT_TRUE(fast.empty());
+    return;
+  }
+  ErrorList reference;
+  JIANYAN(number, Table(), reference);
+  ASSERT_EQ(Findings(fast), Findings(reference)) << '"' << number << '"';
+}
+
+TEST(FastJudge, AgreesWithTheValidatorOnTheCraftedNumbers) {
+  for (const auto& row : testing::CraftedNumbers()) ExpectSameAsValidator(row.number);
+}
+
+// Numbers near validity: listed and unlisted regions, dates at and past the
+// calendar's edges, every check character, then a byte changed anywhere.
+TEST(FastJudge, AgreesWithTheValidatorOnRandomNearValidNumbers) {
+  std::mt19937 random(20261213);
+  const auto pick = [&random](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+  };
+  const std::string regions[] = {"110105", "110000", "659004", "110100", "660000", "109999",
+                                 "130101", "000000", "999999", "419000"};
+  const std::string checks = "0123456789XxY ";
+  for (int round = 0; round < 200000; ++round) {
+    char date[9];
+    std::snprintf(date, sizeof date, "%04d%02d%02d", pick(1830, 2100), pick(0, 13), pick(0, 32));
+    char sequence[4];
+    std::snprintf(sequence, sizeof sequence, "%03d", pick(0, 999));
+    std::string number = regions[pick(0, 9)] + date + sequence;
+    number += checks[static_cast<size_t>(pick(0, static_cast<int>(checks.size()) - 1))];
+    if (pick(0, 3) == 0) {
+      number[static_cast<size_t>(pick(0, 17))] = static_cast<char>(pick(0, 255));
+    }
+    if (pick(0, 7) == 0) number.resize(static_cast<size_t>(pick(0, 20)), '7');
+    ExpectSameAsValidator(number);
+    // The right check character too, so that valid numbers are many.
+    if (HasDigitShape(number)) {
+      ExpectSameAsValidator(testing::WithCheck(number.substr(0, 17)));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace cnid::cli
