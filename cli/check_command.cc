@@ -30,16 +30,17 @@ struct CheckOptions {
 
 int RunCheck(const CheckOptions& options, const Environment& environment) {
   const RegionTable regions = ChooseRegionTable(options.regions);
+  const bool lists = !options.count && !options.quiet;
   RecordStreamSettings settings{.command = "check",
                                 .input = options.input,
                                 .output = options.output,
                                 .layout = {.text_key = "input", .cleaned = options.clean},
-                                .lists = !options.count && !options.quiet,
+                                .lists = lists,
                                 .only_valid = options.only_valid,
                                 .only_invalid = options.only_invalid};
   const RecordStreamResult result = RunRecordStream(settings, environment, [&] {
     return std::make_unique<NumberJudge>(regions, environment.today, options.output.encoding,
-                                         options.clean);
+                                         options.clean, /*details=*/lists);
   });
   if (options.count && !options.quiet) {
     std::string text;

@@ -45,14 +45,18 @@ Command AddHelpCommand(CLI::App& cnid) {
   auto topic = std::make_shared<std::string>();
   help->add_option("COMMAND", *topic, Tr(help::kHelpTopic));
   return {help, [&cnid, topic](const Environment& environment) {
-            const CLI::App* described = &cnid;
-            if (!topic->empty()) {
-              described = FindCommand(cnid, *topic);
+            std::string text;
+            if (topic->empty()) {
+              // cnid.help() would describe the chosen command: "help" itself.
+              text = cnid.get_formatter()->make_help(&cnid, "cnid", CLI::AppFormatMode::Normal);
+            } else {
+              const CLI::App* described = FindCommand(cnid, *topic);
               if (described == nullptr || topic->starts_with("-")) {
                 throw CommandError(FillIn(Tr(help::kUnknownCommand), {*topic}));
               }
+              text = described->help("cnid");
             }
-            OutputStream(environment.output_fd).WriteNow(described->help());
+            OutputStream(environment.output_fd).WriteNow(text);
             return 0;
           }};
 }

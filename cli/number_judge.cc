@@ -25,8 +25,12 @@ std::string_view Utf8Prefix(std::string_view text, size_t count) {
 }  // namespace
 
 NumberJudge::NumberJudge(const RegionTable& regions, LocalDate today, TextEncoding encoding,
-                         bool clean)
-    : regions_(regions), today_(today), encoding_(encoding), to_gbk_("UTF-8", "GBK") {
+                         bool clean, bool details)
+    : regions_(regions),
+      today_(today),
+      encoding_(encoding),
+      details_(details),
+      to_gbk_("UTF-8", "GBK") {
   if (clean) cleaner_.emplace(encoding);
 }
 
@@ -58,7 +62,7 @@ bool NumberJudge::Make(std::string_view text, NumberRecord& record) {
   const std::string_view number = Prepare(text, record, kCharactersRead, readable);
   record.errors.Clear();
   if (!JudgeDigitsFast(number, regions_, record.errors)) JIANYAN(number, regions_, record.errors);
-  CompleteVerdict(number, regions_, today_, record);
+  if (details_) CompleteVerdict(number, regions_, today_, record);
   return readable;
 }
 

@@ -21,8 +21,11 @@ namespace cnid::cli {
 /// report. One judge serves one thread.
 class NumberJudge : public RecordMaker {
  public:
-  /// `clean`: check --clean (NumberCleaner) before judging.
-  NumberJudge(const RegionTable& regions, LocalDate today, TextEncoding encoding, bool clean);
+  /// `clean`: check --clean (NumberCleaner) before judging. `details`: the
+  /// holder facts and the expected check character too, not only the findings
+  /// (which is all that totals need).
+  NumberJudge(const RegionTable& regions, LocalDate today, TextEncoding encoding, bool clean,
+              bool details = true);
 
   /// Fills `record` for `text`, as read in the input's character set: its text,
   /// the cleaned text, the findings and the holder facts. The record's texts
@@ -41,6 +44,7 @@ class NumberJudge : public RecordMaker {
   const RegionTable& regions_;
   LocalDate today_;
   TextEncoding encoding_;
+  bool details_;
   std::optional<NumberCleaner> cleaner_;
   Recoder to_gbk_;
   std::string replaced_;

@@ -30,6 +30,10 @@ void AppendErrorNumbers(const ErrorList& errors, std::string& out) {
 /// Tab, CR and LF cannot stand in a tsv field: they are written as the escapes
 /// \t, \r and \n, and a backslash as \\, so that the field reads back exactly.
 void AppendTsvField(std::string_view text, std::string& out) {
+  if (text.find_first_of("\t\r\n\\") == std::string_view::npos) {
+    out += text;
+    return;
+  }
   for (char ch : text) {
     switch (ch) {
       case '\t':
