@@ -60,14 +60,12 @@ Command AddCheckCommand(CLI::App& cnid) {
   check->add_flag("--clean", options->clean, Tr(help::kClean));
   AddOutputOptions(*check, options->output);
   AddRegionOptions(*check, options->regions);
-  CLI::Option* only_valid =
-      check->add_flag("--only-valid", options->only_valid, Tr(help::kOnlyValid));
-  check->add_flag("--only-invalid", options->only_invalid, Tr(help::kOnlyInvalid))
-      ->excludes(only_valid);
+  AddRecordFilterOptions(*check, options->only_valid, options->only_invalid);
   check->add_flag("--count", options->count, Tr(help::kCount));
   check->add_flag("-q,--quiet", options->quiet, Tr(help::kQuiet));
   check->footer(Tr(help::kCheckFooter));
-  return {check, [options](const Environment& environment) { return RunCheck(*options, environment); }};
+  return {check,
+          [options](const Environment& environment) { return RunCheck(*options, environment); }};
 }
 
 }  // namespace cnid::cli

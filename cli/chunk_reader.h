@@ -69,8 +69,8 @@ class ChunkReader {
   uint64_t bytes_read_ = 0;
   uint64_t next_line_ = 1;
   std::string pending_;
-  size_t scanned_ = 0;     // bytes of pending_ scanned for record ends
-  size_t records_end_ = 0; // end of the last whole record in pending_
+  size_t scanned_ = 0;      // bytes of pending_ scanned for record ends
+  size_t records_end_ = 0;  // end of the last whole record in pending_
   bool in_quotes_ = false;
 };
 

@@ -72,7 +72,7 @@ int RunCommandLine(std::span<const char* const> args, std::string_view version,
   cnid.require_subcommand(0, 1);
 
   const std::vector<Command> commands = {
-      AddCheckCommand(cnid), AddInfoCommand(cnid),  AddConvertCommand(cnid),
+      AddCheckCommand(cnid),    AddInfoCommand(cnid), AddConvertCommand(cnid),
       AddGenerateCommand(cnid), AddHelpCommand(cnid),
   };
   for (const Command& command : commands) {

@@ -19,6 +19,8 @@ struct ConvertOptions {
   InputOptions input;
   OutputOptions output;
   RegionChoice regions;
+  bool only_valid = false;
+  bool only_invalid = false;
   int to = 0;  // 0: each line by its length
   int century = 19;
   bool century_from_today = false;
@@ -32,7 +34,9 @@ int RunConvert(const ConvertOptions& options, const Environment& environment) {
   RecordStreamSettings settings{.command = "convert",
                                 .input = options.input,
                                 .output = options.output,
-                                .layout = {.text_key = "input", .result = true}};
+                                .layout = {.text_key = "input", .result = true},
+                                .only_valid = options.only_valid,
+                                .only_invalid = options.only_invalid};
   const RecordStreamResult result = RunRecordStream(settings, environment, [&] {
     return std::make_unique<NumberConverter>(regions, environment.today, options.output.encoding,
                                              options.to, century);
@@ -48,17 +52,18 @@ Command AddConvertCommand(CLI::App& cnid) {
   auto options = std::make_shared<ConvertOptions>();
   AddInputOptions(*convert, options->input);
   AddOutputOptions(*convert, options->output);
+  AddRecordFilterOptions(*convert, options->only_valid, options->only_invalid);
   AddRegionOptions(*convert, options->regions);
   convert->add_option("--to", options->to, Tr(help::kTo))->check(CLI::IsMember({15, 18}));
   CLI::Option* century = convert->add_option("--century", options->century, Tr(help::kCentury))
                              ->check(CLI::Range(10, 99))
                              ->option_text("NN");
-  convert->add_flag("--century-from-today", options->century_from_today, Tr(help::kCenturyFromToday))
+  convert
+      ->add_flag("--century-from-today", options->century_from_today, Tr(help::kCenturyFromToday))
       ->excludes(century);
   convert->footer(Tr(help::kConvertFooter));
-  return {convert, [options](const Environment& environment) {
-            return RunConvert(*options, environment);
-          }};
+  return {convert,
+          [options](const Environment& environment) { return RunConvert(*options, environment); }};
 }
 
 }  // namespace cnid::cli

@@ -21,10 +21,10 @@ inline std::string Tr(const char* text) { return text; }
 namespace help {
 
 // The program and its commands.
-inline constexpr const char* kProgram =
-    Mark("Resident identity numbers of the People's Republic of China: check, read, "
-         "convert and generate them. Without arguments cnid starts its interactive "
-         "program.");
+inline constexpr const char* kProgram = Mark(
+    "Resident identity numbers of the People's Republic of China: check, read, "
+    "convert and generate them. Without arguments cnid starts its interactive "
+    "program.");
 inline constexpr const char* kProgramFooter =
     Mark("Run 'cnid help COMMAND' for the options of a command.");
 inline constexpr const char* kHelpOption = Mark("Show this help and leave");
@@ -34,27 +34,27 @@ inline constexpr const char* kHelpTopic = Mark("The command to describe");
 
 inline constexpr const char* kCheck =
     Mark("Validate numbers, one a line or one column of CSV/TSV, from files or standard input");
-inline constexpr const char* kCheckFooter =
-    Mark("Exit status: 0 when every number is valid, 1 when at least one is invalid, 2 for "
-         "a usage error or an unreadable input.\n"
-         "Examples:\n"
-         "  cnid check numbers.txt\n"
-         "  cnid check --column 3 --header --format csv people.csv\n"
-         "  cnid check --count < numbers.txt");
+inline constexpr const char* kCheckFooter = Mark(
+    "Exit status: 0 when every number is valid, 1 when at least one is invalid, 2 for "
+    "a usage error or an unreadable input.\n"
+    "Examples:\n"
+    "  cnid check numbers.txt\n"
+    "  cnid check --column 3 --header --format csv people.csv\n"
+    "  cnid check --count < numbers.txt");
 inline constexpr const char* kInfo =
     Mark("Show what numbers say about their holders, for a person to read");
-inline constexpr const char* kInfoFooter =
-    Mark("Example:\n"
-         "  cnid info 11010519491231002X");
-inline constexpr const char* kConvert =
-    Mark("Convert 15-digit numbers to 18 characters and valid 18-character numbers to 15 "
-         "digits");
-inline constexpr const char* kConvertFooter =
-    Mark("A 15-character line is converted to 18 characters, any other line is read as an "
-         "18-character number. The century of a 15-digit number is 19 unless chosen.\n"
-         "Examples:\n"
-         "  cnid convert old-numbers.txt\n"
-         "  cnid convert --to 15 --format jsonl numbers.txt");
+inline constexpr const char* kInfoFooter = Mark(
+    "Example:\n"
+    "  cnid info 11010519491231002X");
+inline constexpr const char* kConvert = Mark(
+    "Convert 15-digit numbers to 18 characters and valid 18-character numbers to 15 "
+    "digits");
+inline constexpr const char* kConvertFooter = Mark(
+    "A 15-character line is converted to 18 characters, any other line is read as an "
+    "18-character number. The century of a 15-digit number is 19 unless chosen.\n"
+    "Examples:\n"
+    "  cnid convert old-numbers.txt\n"
+    "  cnid convert --to 15 --format jsonl numbers.txt");
 inline constexpr const char* kGenerate =
     Mark("Generate valid (or deliberately invalid) numbers to standard output or a file");
 
@@ -67,9 +67,9 @@ inline constexpr const char* kColumn =
 inline constexpr const char* kDelimiter =
     Mark("Field delimiter of --column: ',' (default) or '\\t' (tab)");
 inline constexpr const char* kHeader = Mark("Pass the first row through as a header");
-inline constexpr const char* kClean =
-    Mark("Remove blanks and turn full-width digits and X into ASCII before judging; the "
-         "output gains the cleaned text");
+inline constexpr const char* kClean = Mark(
+    "Remove blanks and turn full-width digits and X into ASCII before judging; the "
+    "output gains the cleaned text");
 
 // Output options.
 inline constexpr const char* kFormat = Mark("Output format: tsv (default), csv or jsonl");
@@ -80,8 +80,8 @@ inline constexpr const char* kEncoding =
 inline constexpr const char* kCrlf = Mark("End output lines with CR LF");
 
 // check.
-inline constexpr const char* kOnlyValid = Mark("Write only the lines of valid numbers");
-inline constexpr const char* kOnlyInvalid = Mark("Write only the lines of invalid numbers");
+inline constexpr const char* kOnlyValid = Mark("Write only the records of valid numbers");
+inline constexpr const char* kOnlyInvalid = Mark("Write only the records of invalid numbers");
 inline constexpr const char* kCount =
     Mark("Write totals only: lines, valid, invalid and how often each error number occurred");
 inline constexpr const char* kQuiet = Mark("Write nothing; the exit status tells");
@@ -91,9 +91,9 @@ inline constexpr const char* kTo =
     Mark("Convert only to this length, 15 or 18; lines of the other kind are refused");
 inline constexpr const char* kCentury =
     Mark("Century of the birth year of 15-digit numbers (default 19)");
-inline constexpr const char* kCenturyFromToday =
-    Mark("Take the century from today's date, as the interactive program does: a two-digit "
-         "year up to this year's is in this century");
+inline constexpr const char* kCenturyFromToday = Mark(
+    "Take the century from today's date, as the interactive program does: a two-digit "
+    "year up to this year's is in this century");
 
 // Messages of usage errors and unreadable input, after "cnid: COMMAND: ".
 inline constexpr const char* kCannotOpen = Mark("cannot open '%s': %s");

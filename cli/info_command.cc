@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "cli/help_text.h"
 #include "cli/number_record.h"
 #include "cli/option_choice.h"
 #include "cli/output_stream.h"
 #include "cli/record_writer.h"
-#include "cli/help_text.h"
 #include "cli/region_choice.h"
 #include "cli/text_encoding.h"
 #include "core/validator.h"

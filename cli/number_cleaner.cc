@@ -28,9 +28,9 @@ size_t CharacterLength(std::string_view text, TextEncoding encoding) {
 NumberCleaner::NumberCleaner(TextEncoding encoding) : encoding_(encoding) {
   Recoder from_gbk("GBK", IconvName(encoding));
   for (const auto& [character, ascii] : kFullWidth) {
-    replacements_.emplace_back(encoding == TextEncoding::kGbk ? std::string(character)
-                                                             : from_gbk.Convert(character),
-                               ascii);
+    replacements_.emplace_back(
+        encoding == TextEncoding::kGbk ? std::string(character) : from_gbk.Convert(character),
+        ascii);
   }
 }
 

@@ -5,8 +5,8 @@
 
 namespace cnid::cli {
 
-NumberConverter::NumberConverter(const RegionTable& regions, LocalDate today,
-                                 TextEncoding encoding, int to, CenturyRule century)
+NumberConverter::NumberConverter(const RegionTable& regions, LocalDate today, TextEncoding encoding,
+                                 int to, CenturyRule century)
     : regions_(regions),
       today_(today),
       to_(to),

@@ -26,6 +26,11 @@ void AddEncodingOption(CLI::App& command, TextEncoding& encoding) {
       ->option_text("CHARSET");
 }
 
+void AddRecordFilterOptions(CLI::App& command, bool& only_valid, bool& only_invalid) {
+  CLI::Option* valid = command.add_flag("--only-valid", only_valid, Tr(help::kOnlyValid));
+  command.add_flag("--only-invalid", only_invalid, Tr(help::kOnlyInvalid))->excludes(valid);
+}
+
 void AddOutputOptions(CLI::App& command, OutputOptions& options) {
   AddFormatOption(command, options.format);
   AddEncodingOption(command, options.encoding);

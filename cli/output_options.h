@@ -25,6 +25,8 @@ struct OutputOptions {
 void AddFormatOption(CLI::App& command, RecordFormat& format);
 /// --encoding utf-8|gbk (input and output alike).
 void AddEncodingOption(CLI::App& command, TextEncoding& encoding);
+/// --only-valid and --only-invalid, which exclude each other.
+void AddRecordFilterOptions(CLI::App& command, bool& only_valid, bool& only_invalid);
 /// --format, --encoding and --crlf.
 void AddOutputOptions(CLI::App& command, OutputOptions& options);
 

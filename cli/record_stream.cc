@@ -75,9 +75,9 @@ class StreamWorker {
 
 }  // namespace
 
-RecordStreamResult RunRecordStream(const RecordStreamSettings& settings,
-                                   const Environment& environment,
-                                   const std::function<std::unique_ptr<RecordMaker>()>& make_maker) {
+RecordStreamResult RunRecordStream(
+    const RecordStreamSettings& settings, const Environment& environment,
+    const std::function<std::unique_ptr<RecordMaker>()>& make_maker) {
   ChunkReader reader(settings.input.files, environment.input_fd, settings.input.column > 0);
   const unsigned workers = OrderedPipeline<StreamJob>::DefaultWorkers();
   std::vector<std::unique_ptr<StreamWorker>> states;

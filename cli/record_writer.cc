@@ -98,9 +98,7 @@ void AppendJsonString(std::string_view text, std::string& out) {
 }
 
 RecordWriter::RecordWriter(const OutputOptions& options, const RecordLayout& layout)
-    : options_(options),
-      layout_(layout),
-      from_gbk_("GBK", IconvName(options.encoding)) {
+    : options_(options), layout_(layout), from_gbk_("GBK", IconvName(options.encoding)) {
   for (size_t n = 0; n < messages_.size(); ++n) {
     messages_[n] = from_gbk_.Convert(MessageText(static_cast<ErrorNumber>(n)));
   }
@@ -116,8 +114,8 @@ std::string_view RecordWriter::RegionName(const HolderFacts& holder) {
 void RecordWriter::AppendHeader(std::string_view text_header, std::string& out) const {
   if (options_.format == RecordFormat::kJsonl) return;
   AppendField(text_header, out);
-  std::string_view names[] = {"cleaned", "result", "valid", "errors", "region_code",
-                              "region",  "birth_date", "sex"};
+  std::string_view names[] = {"cleaned",     "result", "valid",      "errors",
+                              "region_code", "region", "birth_date", "sex"};
   for (std::string_view name : names) {
     if ((name == "cleaned" && !layout_.cleaned) || (name == "result" && !layout_.result)) continue;
     out += delimiter();

@@ -124,9 +124,10 @@ TEST(Check, RecordsCarryTheKeysScriptsRelyOn) {
                           R"("}],"expected_check":"X","region_code":null,"region":null,)"
                           R"("birth_date":null,"sex":null,"age":null,"same_birthday":null})");
 
-  const Outcome tsv = Cnid({"check", "--encoding", "gbk", "--crlf"}, WithCheck("11010520270101123"));
-  EXPECT_EQ(tsv.out, WithCheck("11010520270101123") +
-                         "\tvalid\t\t110105\t北京市朝阳区\t2027-01-01\tm\r\n");
+  const Outcome tsv =
+      Cnid({"check", "--encoding", "gbk", "--crlf"}, WithCheck("11010520270101123"));
+  EXPECT_EQ(tsv.out,
+            WithCheck("11010520270101123") + "\tvalid\t\t110105\t北京市朝阳区\t2027-01-01\tm\r\n");
 }
 
 TEST(Check, ExitStatusAndMessages) {
@@ -141,18 +142,32 @@ TEST(Check, ExitStatusAndMessages) {
       {{"check"}, "", 0, ""},
       {{"check"}, kValid + "\n" + invalid + "\n", 1, ""},
       {{"check", "-q"}, invalid, 1, ""},
-      {{"check", "missing.txt"}, "", 2,
+      {{"check", "missing.txt"},
+       "",
+       2,
        "cnid: check: cannot open 'missing.txt': No such file or directory\n"},
-      {{"check", "--column", "0"}, kValid, 2,
+      {{"check", "--column", "0"},
+       kValid,
+       2,
        "cnid: check: --column: Value 0 not in range 1 to 1048576\n"},
-      {{"check", "--bogus"}, kValid, 2, "cnid: check: The following argument was not expected: --bogus\n"},
-      {{"check", "--format", "xml"}, kValid, 2,
+      {{"check", "--bogus"},
+       kValid,
+       2,
+       "cnid: check: The following argument was not expected: --bogus\n"},
+      {{"check", "--format", "xml"},
+       kValid,
+       2,
        "cnid: check: --format: 'xml' is not one of tsv, csv, jsonl\n"},
       {{"frobnicate"}, "", 2, "cnid: unknown command 'frobnicate'\n"},
       {{"help", "frobnicate"}, "", 2, "cnid: help: unknown command 'frobnicate'\n"},
-      {{"check", "--only-valid", "--only-invalid"}, kValid, 2,
+      {{"check", "--only-valid", "--only-invalid"},
+       kValid,
+       2,
        "cnid: check: --only-valid excludes --only-invalid\n"},
-      {{"convert", "--century", "5"}, "", 2, "cnid: convert: --century: Value 5 not in range 10 to 99\n"},
+      {{"convert", "--century", "5"},
+       "",
+       2,
+       "cnid: convert: --century: Value 5 not in range 10 to 99\n"},
       {{"convert", "--to", "16"}, "", 2, ""},
       {{"info"}, "", 2, "cnid: info: NUMBER is required\n"},
       {{"info", kValid}, "", 0, ""},
@@ -194,10 +209,13 @@ TEST(Check, FiltersAndCounts) {
 // One field of quoted CSV rows: commas, quotes and line breaks inside fields,
 // a header passed through, CR LF line ends.
 TEST(Check, ColumnOfQuotedCsvWithHeader) {
-  const std::string csv = "name,id,note\r\n"
-                          "\"Li, Wei\",\"" + kValid + "\",\"said \"\"hi\"\"\nthen left\"\r\n"
-                          "Bob,110105194912310021,x\r\n"
-                          "Ann,\"1101\n05\",\r\n";
+  const std::string csv =
+      "name,id,note\r\n"
+      "\"Li, Wei\",\"" +
+      kValid +
+      "\",\"said \"\"hi\"\"\nthen left\"\r\n"
+      "Bob,110105194912310021,x\r\n"
+      "Ann,\"1101\n05\",\r\n";
   const Outcome outcome =
       Cnid({"check", "--column", "2", "--header", "--encoding", "gbk", "people.csv"}, "",
            {{"people.csv", csv}});
@@ -208,7 +226,8 @@ TEST(Check, ColumnOfQuotedCsvWithHeader) {
                                     "110105194912310021\tinvalid\t7\t\t\t\t",
                                     "1101\\n05\tinvalid\t1,8,9,12,5,6\t\t\t\t",
                                 }));
-  const Outcome tab = Cnid({"check", "--column", "3", "--delimiter", "\\t"}, "a\tb\t" + kValid + "\n");
+  const Outcome tab =
+      Cnid({"check", "--column", "3", "--delimiter", "\\t"}, "a\tb\t" + kValid + "\n");
   EXPECT_TRUE(tab.out.starts_with(kValid + "\tvalid"));
 }
 
@@ -296,9 +315,9 @@ TEST(Convert, ResultsThatFailAreReportedWithTheirErrors) {
     std::string input;
     std::string errors;
   } rows[] = {
-      {{}, "110105491331002", "9"},             // month 13
-      {{}, "660000491231002", "2,2"},           // unlisted: from the conversion, then validation
-      {{}, "1101054912 1002", "13,6"},          // a blank among 14 digits
+      {{}, "110105491331002", "9"},     // month 13
+      {{}, "660000491231002", "2,2"},   // unlisted: from the conversion, then validation
+      {{}, "1101054912 1002", "13,6"},  // a blank among 14 digits
       // 18 characters refused by --to 18: the century goes in after six digits,
       // so month 49 is what validation finds.
       {{"--to", "18"}, kValid, "13,9"},
@@ -322,9 +341,10 @@ TEST(Convert, ResultsThatFailAreReportedWithTheirErrors) {
 TEST(Info, HolderReportOrFindingsInTheTerminalsCharset) {
   const Outcome valid = Cnid({"info", kValid, "110105194912310021"}, "", {}, "GBK");
   EXPECT_EQ(valid.status, 1);
-  EXPECT_EQ(valid.out, "户口：北京市朝阳区\n生日：1949年12月31日\n性别：女\n"
-                       "至少有0人和她同年同月同日生\n\n" +
-                           std::string(MessageText(ErrorNumber::kCheckCharacterWrong)) + "\n");
+  EXPECT_EQ(valid.out,
+            "户口：北京市朝阳区\n生日：1949年12月31日\n性别：女\n"
+            "至少有0人和她同年同月同日生\n\n" +
+                std::string(MessageText(ErrorNumber::kCheckCharacterWrong)) + "\n");
   const Outcome jsonl = Cnid({"info", "--format", "jsonl", kValid}, "", {}, "GBK");
   EXPECT_TRUE(jsonl.out.starts_with(R"({"input":"11010519491231002X","valid":true,)"));
 }

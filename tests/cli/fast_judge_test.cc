@@ -58,8 +58,8 @@ TEST(FastJudge, AgreesWithTheValidatorOnRandomNearValidNumbers) {
   const auto pick = [&random](int low, int high) {
     return std::uniform_int_distribution<int>(low, high)(random);
   };
-  const std::string regions[] = {"110105", "110000", "659004", "110100", "660000", "109999",
-                                 "130101", "000000", "999999", "419000"};
+  const std::string regions[] = {"110105", "110000", "659004", "110100", "660000",
+                                 "109999", "130101", "000000", "999999", "419000"};
   const std::string checks = "0123456789XxY ";
   for (int round = 0; round < 200000; ++round) {
     char date[9];

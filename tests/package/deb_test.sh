@@ -38,8 +38,8 @@ check "usr/share/man/man1/cnid.1.gz is there" [ -f "$root/usr/share/man/man1/cni
 out="$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$root/usr/share/man/man1/cnid.1.gz" 2>&1 >/dev/null)"
 check "the packed manual page renders without warnings" [ -z "$out" ]
 files="$(cd "$root" && find . -type f | sort | tr '\n' ' ')"
-check "the package holds the program and its manual only (found: $files)" \
-  [ "$files" = "./usr/bin/cnid ./usr/share/man/man1/cnid.1.gz " ]
+check "the package holds the program, its manual and its completions only (found: $files)" \
+  [ "$files" = "./usr/bin/cnid ./usr/share/bash-completion/completions/cnid ./usr/share/fish/vendor_completions.d/cnid.fish ./usr/share/man/man1/cnid.1.gz ./usr/share/zsh/vendor-completions/_cnid " ]
 
 # Every shared library the program needs belongs to a package that Depends names.
 depended="$(sed 's/([^)]*)//g; s/|/,/g' <<<"$depends" | tr ',' '\n' | tr -d ' ')"

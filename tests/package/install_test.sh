@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# `cmake --install` puts the program into bin/ and its manual page into
-# share/man/man1/ of the prefix, and nothing else.
+# `cmake --install` puts the program into bin/, its manual page into
+# share/man/man1/ and the command line's completions where bash, zsh and fish
+# look for them, and nothing else.
 #   install_test.sh BUILD_DIR SCRATCH_DIR
 set -uo pipefail
 . "$(dirname "$0")/lib.sh"
@@ -13,6 +14,6 @@ check "bin/cnid is executable" [ -x "$prefix/bin/cnid" ]
 check "share/man/man1/cnid.1 is there" [ -f "$prefix/share/man/man1/cnid.1" ]
 files="$(cd "$prefix" && find . -type f | sort | tr '\n' ' ')"
 check "nothing else is installed (found: $files)" \
-  [ "$files" = "./bin/cnid ./share/man/man1/cnid.1 " ]
+  [ "$files" = "./bin/cnid ./share/bash-completion/completions/cnid ./share/fish/vendor_completions.d/cnid.fish ./share/man/man1/cnid.1 ./share/zsh/vendor-completions/_cnid " ]
 
 finish

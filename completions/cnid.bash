@@ -1,0 +1,60 @@
+# bash completion for cnid: its commands, their options and the values they take.
+_cnid() {
+  local cur prev command i
+  cur=${COMP_WORDS[COMP_CWORD]}
+  prev=${COMP_WORDS[COMP_CWORD-1]}
+  command=
+  for ((i = 1; i < COMP_CWORD; i++)); do
+    case ${COMP_WORDS[i]} in
+      check|info|convert|generate|help) command=${COMP_WORDS[i]}; break ;;
+    esac
+  done
+
+  local records='--format --encoding --crlf'
+  local input='--column --delimiter --header'
+  case $command in
+    '')
+      COMPREPLY=($(compgen -W 'check info convert generate help -h --help -V --version' -- "$cur"))
+      return ;;
+    help)
+      COMPREPLY=($(compgen -W 'check info convert generate help' -- "$cur"))
+      return ;;
+  esac
+
+  case $prev in
+    --format)
+      case $command in
+        info) COMPREPLY=($(compgen -W 'text jsonl' -- "$cur")) ;;
+        generate) COMPREPLY=($(compgen -W 'plain tsv csv jsonl sids' -- "$cur")) ;;
+        *) COMPREPLY=($(compgen -W 'tsv csv jsonl' -- "$cur")) ;;
+      esac
+      return ;;
+    --encoding) COMPREPLY=($(compgen -W 'utf-8 gbk' -- "$cur")); return ;;
+    --delimiter) COMPREPLY=($(compgen -W ', \\t ; |' -- "$cur")); return ;;
+    --to) COMPREPLY=($(compgen -W '15 18' -- "$cur")); return ;;
+    --sex) COMPREPLY=($(compgen -W 'f m' -- "$cur")); return ;;
+    --invalid)
+      # A list: complete the kind after the last comma.
+      local done_kinds=
+      [[ $cur == *,* ]] && done_kinds=${cur%,*},
+      COMPREPLY=($(compgen -P "$done_kinds" -W 'check date region sequence length chars' -- "${cur##*,}"))
+      return ;;
+    -o) COMPREPLY=($(compgen -f -- "$cur")); return ;;
+    --column|--century|-n|--count|--seed|--region|--born|--age) return ;;
+  esac
+
+  local options
+  case $command in
+    check) options="$input --clean $records --only-valid --only-invalid --count -q --quiet" ;;
+    info) options='--format' ;;
+    convert) options="$input $records --only-valid --only-invalid --to --century --century-from-today" ;;
+    generate) options='-n --count --seed --verbose --region --born --age --sex --county-only
+                       --unique --invalid --format --reports --numbered -o --encoding --crlf' ;;
+  esac
+  if [[ $cur == -* || $command == generate || $command == info ]]; then
+    COMPREPLY=($(compgen -W "$options -h --help" -- "$cur"))
+  else
+    COMPREPLY=($(compgen -f -- "$cur"))
+  fi
+}
+complete -o filenames -F _cnid cnid

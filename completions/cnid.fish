@@ -1,0 +1,49 @@
+# fish completion for cnid: its commands, their options and the values they take.
+set -l commands check info convert generate help
+complete -c cnid -f
+complete -c cnid -n "not __fish_seen_subcommand_from $commands" -a check -d 'Validate numbers, one a line or one column of CSV/TSV'
+complete -c cnid -n "not __fish_seen_subcommand_from $commands" -a info -d 'Show what numbers say about their holders'
+complete -c cnid -n "not __fish_seen_subcommand_from $commands" -a convert -d 'Convert between 15 and 18 characters'
+complete -c cnid -n "not __fish_seen_subcommand_from $commands" -a generate -d 'Generate valid (or deliberately invalid) numbers'
+complete -c cnid -n "not __fish_seen_subcommand_from $commands" -a help -d 'Show the usage of cnid or of one command'
+complete -c cnid -n "not __fish_seen_subcommand_from $commands" -s V -l version -d 'Show the version'
+complete -c cnid -s h -l help -d 'Show the help'
+complete -c cnid -n "__fish_seen_subcommand_from help" -a "$commands"
+
+# Reading numbers: check and convert.
+for command in check convert
+    complete -c cnid -n "__fish_seen_subcommand_from $command" -F
+    complete -c cnid -n "__fish_seen_subcommand_from $command" -l column -x -d 'Read the number from field N of CSV/TSV rows'
+    complete -c cnid -n "__fish_seen_subcommand_from $command" -l delimiter -x -a ', \t ; |' -d 'Field delimiter of --column'
+    complete -c cnid -n "__fish_seen_subcommand_from $command" -l header -d 'Pass the first row through as a header'
+    complete -c cnid -n "__fish_seen_subcommand_from $command" -l format -x -a 'tsv csv jsonl' -d 'Output format'
+    complete -c cnid -n "__fish_seen_subcommand_from $command" -l encoding -x -a 'utf-8 gbk' -d 'Character set of input and output'
+    complete -c cnid -n "__fish_seen_subcommand_from $command" -l crlf -d 'End output lines with CR LF'
+    complete -c cnid -n "__fish_seen_subcommand_from $command" -l only-valid -d 'Write only the records of valid numbers'
+    complete -c cnid -n "__fish_seen_subcommand_from $command" -l only-invalid -d 'Write only the records of invalid numbers'
+end
+complete -c cnid -n "__fish_seen_subcommand_from check" -l clean -d 'Remove blanks, make full-width digits and X ASCII'
+complete -c cnid -n "__fish_seen_subcommand_from check" -l count -d 'Write totals only'
+complete -c cnid -n "__fish_seen_subcommand_from check" -s q -l quiet -d 'Write nothing; the exit status tells'
+complete -c cnid -n "__fish_seen_subcommand_from convert" -l to -x -a '15 18' -d 'Convert only to this length'
+complete -c cnid -n "__fish_seen_subcommand_from convert" -l century -x -d 'Century of 15-digit birth years (10-99)'
+complete -c cnid -n "__fish_seen_subcommand_from convert" -l century-from-today -d "Take the century from today's date"
+complete -c cnid -n "__fish_seen_subcommand_from info" -l format -x -a 'text jsonl' -d 'Output format'
+
+# generate.
+complete -c cnid -n "__fish_seen_subcommand_from generate" -s n -l count -x -d 'How many numbers'
+complete -c cnid -n "__fish_seen_subcommand_from generate" -l seed -x -d 'Seed of the random sequence'
+complete -c cnid -n "__fish_seen_subcommand_from generate" -l verbose -d 'Print the seed'
+complete -c cnid -n "__fish_seen_subcommand_from generate" -l region -x -d 'Region code prefix (2, 4 or 6 digits)'
+complete -c cnid -n "__fish_seen_subcommand_from generate" -l born -x -d 'Birth dates FROM..TO'
+complete -c cnid -n "__fish_seen_subcommand_from generate" -l age -x -d 'Ages A..B today'
+complete -c cnid -n "__fish_seen_subcommand_from generate" -l sex -x -a 'f m' -d 'Sex of the holders'
+complete -c cnid -n "__fish_seen_subcommand_from generate" -l county-only -d 'Only county-level regions'
+complete -c cnid -n "__fish_seen_subcommand_from generate" -l unique -d 'No number twice'
+complete -c cnid -n "__fish_seen_subcommand_from generate" -l invalid -x -a 'check date region sequence length chars' -d 'Numbers that fail on purpose'
+complete -c cnid -n "__fish_seen_subcommand_from generate" -l format -x -a 'plain tsv csv jsonl sids' -d 'Output format'
+complete -c cnid -n "__fish_seen_subcommand_from generate" -l reports -d 'sids: holder reports'
+complete -c cnid -n "__fish_seen_subcommand_from generate" -l numbered -d 'sids: numbering lines'
+complete -c cnid -n "__fish_seen_subcommand_from generate" -s o -r -F -d 'Write to FILE'
+complete -c cnid -n "__fish_seen_subcommand_from generate" -l encoding -x -a 'utf-8 gbk' -d 'Character set of the output'
+complete -c cnid -n "__fish_seen_subcommand_from generate" -l crlf -d 'End lines with CR LF'

@@ -1,0 +1,54 @@
+// Holds the command line's fast path to the validator: for any input, either it
+// declines and appends nothing, or it appends exactly the findings JIANYAN
+// appends, in the same order. The input's first byte picks how much of a valid
+// number to keep, so that the fuzzer spends its time near valid numbers, where
+// the two could differ.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "cli/fast_judge.h"
+#include "core/error_list.h"
+#include "core/region_table.h"
+#include "core/validator.h"
+
+namespace {
+
+const cnid::RegionTable& Table() {
+  static const cnid::RegionTable table = cnid::RegionTable::Filled();
+  return table;
+}
+
+void Require(bool condition) {
+  if (!condition) std::abort();
+}
+
+bool SameFindings(const cnid::ErrorList& a, const cnid::ErrorList& b) {
+  if (a.count() != b.count()) return false;
+  for (int k = 1; k <= a.count(); ++k) {
+    if (a.at(k) != b.at(k)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0 || size > 300) return 0;
+  // Keep the first data[0] % 19 characters of a valid number, then the input.
+  std::string number = std::string("11010519491231002X").substr(0, data[0] % 19);
+  number.append(reinterpret_cast<const char*>(data + 1), size - 1);
+
+  cnid::ErrorList fast;
+  const bool applied = cnid::cli::JudgeDigitsFast(number, Table(), fast);
+  if (!applied) {
+    Require(fast.empty());
+    return 0;
+  }
+  cnid::ErrorList reference;
+  cnid::JIANYAN(number, Table(), reference);
+  Require(SameFindings(fast, reference));
+  return 0;
+}
