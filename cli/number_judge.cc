@@ -34,8 +34,8 @@ NumberJudge::NumberJudge(const RegionTable& regions, LocalDate today, TextEncodi
   if (clean) cleaner_.emplace(encoding);
 }
 
-std::string_view NumberJudge::ToGbk(std::string_view text, size_t characters) {
-  if (encoding_ == TextEncoding::kGbk || IsAscii(text)) return text;
+std::string_view NumberJudge::ToGbk(std::string_view text, size_t characters, bool ascii) {
+  if (encoding_ == TextEncoding::kGbk || ascii) return text;
   gbk_.clear();
   to_gbk_.Convert(Utf8Prefix(text, characters), &gbk_);
   return gbk_;
@@ -43,7 +43,9 @@ std::string_view NumberJudge::ToGbk(std::string_view text, size_t characters) {
 
 std::string_view NumberJudge::Prepare(std::string_view text, NumberRecord& record,
                                       size_t characters, bool& readable) {
-  readable = IsAscii(text) || FindInvalidSequence(text, encoding_) == std::string_view::npos;
+  // ASCII reads the same in every character set, and stays ASCII when cleaned.
+  const bool ascii = IsAscii(text);
+  readable = ascii || FindInvalidSequence(text, encoding_) == std::string_view::npos;
   if (!readable) {
     replaced_ = ReplaceInvalidSequences(text, encoding_);
     text = replaced_;
@@ -54,7 +56,7 @@ std::string_view NumberJudge::Prepare(std::string_view text, NumberRecord& recor
     record.cleaned = cleaned_;
     text = cleaned_;
   }
-  return ToGbk(text, characters);
+  return ToGbk(text, characters, ascii);
 }
 
 bool NumberJudge::Make(std::string_view text, NumberRecord& record) {

@@ -39,7 +39,8 @@ class NumberJudge : public RecordMaker {
                            bool& readable);
 
  private:
-  std::string_view ToGbk(std::string_view text, size_t characters);
+  /// The first `characters` characters of `text` as GBK; `ascii`: `text` is ASCII.
+  std::string_view ToGbk(std::string_view text, size_t characters, bool ascii);
 
   const RegionTable& regions_;
   LocalDate today_;

@@ -6,6 +6,17 @@ namespace cnid::cli {
 
 namespace {
 
+/// True when `text` holds one of `specials`. A plain loop: find_first_of looks
+/// each byte up in the set with a library call, which costs more than the test.
+bool HoldsAnyOf(std::string_view text, std::string_view specials) {
+  for (char ch : text) {
+    for (char special : specials) {
+      if (ch == special) return true;
+    }
+  }
+  return false;
+}
+
 void AppendNumber(int32_t value, std::string& out) {
   char digits[12];
   out.append(digits, AppendDecimal(digits, value));
@@ -30,7 +41,7 @@ void AppendErrorNumbers(const ErrorList& errors, std::string& out) {
 /// Tab, CR and LF cannot stand in a tsv field: they are written as the escapes
 /// \t, \r and \n, and a backslash as \\, so that the field reads back exactly.
 void AppendTsvField(std::string_view text, std::string& out) {
-  if (text.find_first_of("\t\r\n\\") == std::string_view::npos) {
+  if (!HoldsAnyOf(text, "\t\r\n\\")) {
     out += text;
     return;
   }
@@ -58,7 +69,7 @@ void AppendTsvField(std::string_view text, std::string& out) {
 /// A csv field that holds a comma, a quote or a line break is quoted, its quotes
 /// doubled.
 void AppendCsvField(std::string_view text, std::string& out) {
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+  if (!HoldsAnyOf(text, ",\"\r\n")) {
     out += text;
     return;
   }
