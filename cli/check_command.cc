@@ -4,7 +4,6 @@
 #include <memory>
 #include <string>
 
-#include "cli/command_error.h"
 #include "cli/help_text.h"
 #include "cli/input_options.h"
 #include "cli/number_judge.h"
@@ -47,8 +46,7 @@ int RunCheck(const CheckOptions& options, const Environment& environment) {
     result.totals.Write(options.output, text);
     OutputStream(environment.output_fd).WriteNow(text);
   }
-  if (result.unreadable) return kUsageStatus;
-  return result.totals.invalid > 0 ? 1 : 0;
+  return ExitStatus(result);
 }
 
 }  // namespace

@@ -52,8 +52,9 @@ void CheckTotals::Write(const OutputOptions& output, std::string& out) const {
   row("lines", numbers);
   row("valid", valid);
   row("invalid", invalid);
-  for (int n : kValidatorErrors)
+  for (int n : kValidatorErrors) {
     row("error_" + std::to_string(n), by_error[static_cast<size_t>(n)]);
+  }
 }
 
 }  // namespace cnid::cli

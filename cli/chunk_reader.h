@@ -34,7 +34,7 @@ size_t RecordEnd(std::string_view data, size_t from, bool quoted);
 /// before anything is written; a failure throws CommandError naming the file.
 class ChunkReader {
  public:
-  static constexpr size_t kChunkBytes = 64 * 1024;
+  static constexpr size_t kChunkBytes = size_t{64} * 1024;
 
   /// `files`: names, "-" for standard input (`stdin_fd`); none means standard input.
   ChunkReader(const std::vector<std::string>& files, int stdin_fd, bool quoted);

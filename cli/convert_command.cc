@@ -3,7 +3,6 @@
 #include <CLI/CLI.hpp>
 #include <memory>
 
-#include "cli/command_error.h"
 #include "cli/help_text.h"
 #include "cli/input_options.h"
 #include "cli/number_converter.h"
@@ -41,8 +40,7 @@ int RunConvert(const ConvertOptions& options, const Environment& environment) {
     return std::make_unique<NumberConverter>(regions, environment.today, options.output.encoding,
                                              options.to, century);
   });
-  if (result.unreadable) return kUsageStatus;
-  return result.totals.invalid > 0 ? 1 : 0;
+  return ExitStatus(result);
 }
 
 }  // namespace

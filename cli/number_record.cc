@@ -6,16 +6,6 @@
 
 namespace cnid::cli {
 
-namespace {
-
-int32_t DigitsValue(std::string_view digits) {
-  int32_t value = 0;
-  for (char digit : digits) value = value * 10 + W(digit);
-  return value;
-}
-
-}  // namespace
-
 std::optional<int32_t> AgeOn(std::string_view birth_date, LocalDate today) {
   const int32_t year = DigitsValue(birth_date.substr(0, 4));
   const int32_t month_day = DigitsValue(birth_date.substr(4, 4));

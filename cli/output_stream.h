@@ -11,7 +11,7 @@ namespace cnid::cli {
 class OutputStream {
  public:
   /// Blocks of at least this size go out at once.
-  static constexpr size_t kBlockBytes = 64 * 1024;
+  static constexpr size_t kBlockBytes = size_t{64} * 1024;
 
   explicit OutputStream(int fd) : fd_(fd) {}
   OutputStream(const OutputStream&) = delete;

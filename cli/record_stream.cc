@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/chunk_reader.h"
+#include "cli/command_error.h"
 #include "cli/csv_field.h"
 #include "cli/ordered_pipeline.h"
 #include "cli/output_stream.h"
@@ -74,6 +75,11 @@ class StreamWorker {
 };
 
 }  // namespace
+
+int ExitStatus(const RecordStreamResult& result) {
+  if (result.unreadable) return kUsageStatus;
+  return result.totals.invalid > 0 ? 1 : 0;
+}
 
 RecordStreamResult RunRecordStream(
     const RecordStreamSettings& settings, const Environment& environment,

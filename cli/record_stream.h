@@ -32,6 +32,10 @@ struct RecordStreamResult {
   bool unreadable = false;
 };
 
+/// The exit status after a stream: 2 when a line was unreadable, else 1 when a
+/// number was invalid, else 0.
+int ExitStatus(const RecordStreamResult& result);
+
 /// Reads every input line (or CSV/TSV field), has a maker turn it into a record
 /// and writes the records in input order: chunks of input are made into records
 /// on every core at once, in constant memory, with the progress display on

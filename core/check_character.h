@@ -20,6 +20,13 @@ inline constexpr std::string_view Y = "10X98765432";
 /// byte; only the digits give 0..9.
 constexpr int16_t W(char ch) { return static_cast<int16_t>(static_cast<uint8_t>(ch) - 48); }
 
+/// The decimal value of `digits` (which hold only digits); 0 when empty.
+constexpr int32_t DigitsValue(std::string_view digits) {
+  int32_t value = 0;
+  for (char digit : digits) value = value * 10 + W(digit);
+  return value;
+}
+
 /// The check character over positions 1..17 of `number`; positions past the end
 /// contribute nothing, and characters after the 17th are not read. Any bytes give
 /// one of the characters of Y.

@@ -10,17 +10,6 @@
 
 namespace cnid {
 
-namespace {
-
-// The value of the digits of `text` (which holds only digits); 0 when empty.
-int32_t DigitsValue(std::string_view text) {
-  int32_t value = 0;
-  for (char digit : text) value = value * 10 + W(digit);
-  return value;
-}
-
-}  // namespace
-
 std::string BuildEighteenDigitCandidate(std::string_view typed, const CenturyRule& century,
                                         const RegionTable& regions, ErrorList& errors) {
   std::string digits;

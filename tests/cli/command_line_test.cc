@@ -28,7 +28,7 @@ struct Outcome {
 /// Runs `cnid ARGS` on `input` as standard input, in a scratch directory where
 /// `files` have been written first, on 13 December 2026, as a script would:
 /// no terminal anywhere (the texts for a person in `codeset`).
-Outcome Cnid(std::vector<std::string> args, const std::string& input = "",
+Outcome Cnid(const std::vector<std::string>& args, const std::string& input = "",
              const std::vector<std::pair<std::string, std::string>>& files = {},
              const std::string& codeset = "UTF-8") {
   const testing::ScratchDir dir;
@@ -41,6 +41,7 @@ Outcome Cnid(std::vector<std::string> args, const std::string& input = "",
   environment.today = {2026, 12, 13, 0};
   environment.terminal_codeset = codeset;
   std::vector<const char*> argv;
+  argv.reserve(args.size());
   for (const std::string& arg : args) argv.push_back(arg.c_str());
   Outcome outcome;
   outcome.status = RunCommandLine(argv, "1.0.2.6", environment);

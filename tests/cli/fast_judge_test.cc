@@ -16,11 +16,7 @@ const RegionTable& Table() {
   return table;
 }
 
-std::vector<int> Findings(const ErrorList& errors) {
-  std::vector<int> numbers;
-  for (int k = 1; k <= errors.count(); ++k) numbers.push_back(static_cast<int>(errors.at(k)));
-  return numbers;
-}
+using testing::Findings;
 
 /// The shape the fast path takes, worked out apart from it.
 bool HasDigitShape(const std::string& number) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/error_list.h"
 #include "tests/core/reference_check.h"
 
 namespace cnid::testing {
@@ -25,6 +26,13 @@ inline std::string WithWrongCheck(const std::string& digits17) {
 
 // Region 110105 (Beijing, Chaoyang), born 1949-12-31, sequence 002: check X.
 inline const std::string kValid = "11010519491231002X";
+
+/// The error numbers of `errors`, in their order, as the table gives them.
+inline std::vector<int> Findings(const ErrorList& errors) {
+  std::vector<int> numbers;
+  for (int k = 1; k <= errors.count(); ++k) numbers.push_back(static_cast<int>(errors.at(k)));
+  return numbers;
+}
 
 struct CraftedNumber {
   std::string number;

@@ -14,11 +14,7 @@ const RegionTable& FilledTable() {
   return table;
 }
 
-std::vector<int> Findings(const ErrorList& errors) {
-  std::vector<int> numbers;
-  for (int k = 1; k <= errors.count(); ++k) numbers.push_back(static_cast<int>(errors.at(k)));
-  return numbers;
-}
+using testing::Findings;
 
 std::vector<int> Validate(std::string_view number) {
   ErrorList errors;
