@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/retry_on_interrupt.h"
 #include "cli/command_error.h"
 #include "cli/help_text.h"
 
@@ -77,10 +78,8 @@ bool ChunkReader::ReadBlock() {
   const Source& source = sources_[current_];
   const size_t old_size = pending_.size();
   pending_.resize(old_size + kChunkBytes);
-  ssize_t count = 0;
-  do {
-    count = read(source.fd, pending_.data() + old_size, kChunkBytes);
-  } while (count < 0 && errno == EINTR);
+  const ssize_t count =
+      RetryOnInterrupt([&] { return read(source.fd, pending_.data() + old_size, kChunkBytes); });
   if (count < 0) {
     const int error = errno;
     pending_.resize(old_size);

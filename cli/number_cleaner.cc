@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "base/text.h"
+
 namespace cnid::cli {
 
 namespace {
@@ -12,7 +14,7 @@ const std::pair<std::string_view, std::string_view> kFullWidth[] = {
     {"６", "6"}, {"７", "7"}, {"８", "8"}, {"９", "9"}, {"Ｘ", "X"}, {"ｘ", "x"},
 };
 
-bool IsBlank(char ch) { return ch == ' ' || ch == '\t'; }
+bool IsBlank(char ch) { return kBlanks.find(ch) != std::string_view::npos; }
 
 /// The length of the character at the start of valid `text`.
 size_t CharacterLength(std::string_view text, TextEncoding encoding) {

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/retry_on_interrupt.h"
 #include "cli/command_error.h"
 #include "cli/help_text.h"
 
@@ -28,11 +29,9 @@ void OutputStream::Flush() {
 
 void OutputStream::WriteAll(std::string_view bytes) const {
   while (!bytes.empty()) {
-    const ssize_t written = write(fd_, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      throw CommandError(FillIn(Tr(help::kCannotWrite), {std::strerror(errno)}));
-    }
+    const ssize_t written =
+        RetryOnInterrupt([&] { return write(fd_, bytes.data(), bytes.size()); });
+    if (written < 0) throw CommandError(FillIn(Tr(help::kCannotWrite), {std::strerror(errno)}));
     bytes.remove_prefix(static_cast<size_t>(written));
   }
 }

@@ -1,11 +1,11 @@
 #include "cli/progress_bar.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
+
+#include "cli/command_error.h"
+#include "cli/output_stream.h"
 
 namespace cnid::cli {
 
@@ -38,11 +38,10 @@ std::string Duration(double seconds) {
 }
 
 void WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;  // a progress display that cannot be shown is left out
-    bytes.remove_prefix(static_cast<size_t>(written));
+  try {
+    OutputStream(fd).WriteNow(bytes);
+  } catch (const CommandError&) {
+    // A progress display that cannot be shown is left out; the work goes on.
   }
 }
 

@@ -1,6 +1,6 @@
 #include "cli/record_writer.h"
 
-#include "services/decimal_text.h"
+#include "base/decimal_text.h"
 
 namespace cnid::cli {
 

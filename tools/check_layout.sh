@@ -8,12 +8,14 @@ cd "$(dirname "$0")/.."
 
 status=0
 
-# forbid FOLDER PATTERN WHY: no source below FOLDER includes a header matching PATTERN.
+# forbid FOLDER PATTERN WHY [EXCEPT]: no source below FOLDER but the file EXCEPT
+# includes a header matching PATTERN.
 forbid() {
-  local folder="$1" pattern="$2" why="$3" found
+  local folder="$1" pattern="$2" why="$3" except="${4:-}" found
   [ -d "$folder" ] || return 0
   found="$(git ls-files --cached --others --exclude-standard -- "$folder" |
-    grep -E '\.(cc|h)$' | xargs -r grep -HnE "^#include \"($pattern)" || true)"
+    grep -E '\.(cc|h)$' | grep -vxF "${except:-/}" |
+    xargs -r grep -HnE "^#include \"($pattern)" || true)"
   if [ -n "$found" ]; then
     echo "check_layout: $why:" >&2
     echo "$found" >&2
@@ -28,6 +30,7 @@ forbid core/ 'console/(terminal/|system/(batch|current|desktop|runtime)|line_edi
   "core/ knows of console/ only the interface and the file type"
 forbid services/ 'app/|cli/|console/terminal/' "services/ never call the menu or the terminal backend"
 forbid cli/ 'app/|console/terminal/' "cli/ never includes the terminal backend or the menu"
-forbid app/ 'cli/' "app/ never includes the command line"
+# The entry point alone chooses: no arguments, the menu; any argument, the command line.
+forbid app/ 'cli/' "app/ never includes the command line, but for the entry point" app/main.cc
 
 exit "$status"

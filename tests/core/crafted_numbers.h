@@ -4,7 +4,6 @@
 // The validator's crafted cases: numbers that each break chosen rules, with the
 // findings the validator gives them in order. The validator's own test and the
 // command line's check (through every output format) are held to the same table.
-// ASCII only: a header's literals reach the program as UTF-8, not GBK.
 
 #include <string>
 #include <vector>
