@@ -1,5 +1,5 @@
 // Throughput of the validator: numbers per second for valid numbers and for a mix
-// of invalid ones.
+// of invalid ones, with the 2011 table and with the table of every edition.
 
 #include <cstdint>
 #include <random>
@@ -9,6 +9,7 @@
 #include "benchmark/benchmark.h"
 #include "core/check_character.h"
 #include "core/error_list.h"
+#include "core/region_editions.h"
 #include "core/region_table.h"
 #include "core/validator.h"
 
@@ -22,10 +23,16 @@ const RegionTable& FilledTable() {
   return table;
 }
 
-std::vector<int32_t> ListedCodes() {
+const RegionTable& EveryEditionTable() {
+  static const RegionTable table =
+      BuildRegionTable(RegionChoice{RegionEditions::kAll}, RegionUse::kLookup);
+  return table;
+}
+
+std::vector<int32_t> ListedCodes(const RegionTable& table) {
   std::vector<int32_t> codes;
-  for (int32_t code = RegionTable::kFirstCode; code <= RegionTable::kLastCode; ++code) {
-    if (FilledTable().Lookup(code)) codes.push_back(code);
+  for (int32_t code = table.first_code(); code <= table.last_code(); ++code) {
+    if (table.Lookup(code)) codes.push_back(code);
   }
   return codes;
 }
@@ -37,8 +44,9 @@ std::string Digits(uint32_t value, int width) {
 
 /// Valid numbers over the whole table: listed regions, dates from 1840 to 2039
 /// (days 1..28, so every month holds them), any sequence code.
-std::vector<std::string> ValidNumbers(std::mt19937& random) {
-  const std::vector<int32_t> codes = ListedCodes();
+std::vector<std::string> ValidNumbers(std::mt19937& random,
+                                      const RegionTable& table = FilledTable()) {
+  const std::vector<int32_t> codes = ListedCodes(table);
   std::vector<std::string> numbers;
   for (size_t i = 0; i < kSampleSize; ++i) {
     std::string number = std::to_string(codes[random() % codes.size()]) +
@@ -78,12 +86,12 @@ std::vector<std::string> InvalidNumbers(std::mt19937& random) {
 }
 
 void RunValidator(benchmark::State& state, const std::vector<std::string>& numbers,
-                  bool expect_valid) {
+                  bool expect_valid, const RegionTable& table = FilledTable()) {
   size_t i = 0;
   int64_t valid = 0;
   for (auto _ : state) {
     ErrorList errors;
-    NumberFacts facts = JIANYAN(numbers[i], FilledTable(), errors);
+    NumberFacts facts = JIANYAN(numbers[i], table, errors);
     benchmark::DoNotOptimize(facts);
     valid += errors.empty();
     if (++i == numbers.size()) i = 0;
@@ -104,6 +112,12 @@ void BM_ValidateInvalid(benchmark::State& state) {
   RunValidator(state, InvalidNumbers(random), false);
 }
 BENCHMARK(BM_ValidateInvalid);
+
+void BM_ValidateValidEveryEdition(benchmark::State& state) {
+  std::mt19937 random(3);
+  RunValidator(state, ValidNumbers(random, EveryEditionTable()), true, EveryEditionTable());
+}
+BENCHMARK(BM_ValidateValidEveryEdition);
 
 }  // namespace
 }  // namespace cnid

@@ -1,6 +1,7 @@
 #include "core/region_table.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "core/region_rows.h"
 
@@ -9,15 +10,24 @@ namespace cnid {
 namespace {
 
 static_assert(region_rows::kRowCount == RegionTable::kListedCount);
-// A slot holds 1 + the row number, so every row number must fit below 0xFFFF.
-static_assert(region_rows::kRowCount < 0xFFFF);
 
-constexpr size_t kBitWords = (RegionTable::kSlotCount + 63) / 64;
+/// A slot holds 1 + the row number, so at most this many rows fit.
+[[maybe_unused]] constexpr size_t kMaxRows = 0xFFFE;
+
+size_t BitWords(int32_t first_code, int32_t last_code) {
+  return (static_cast<size_t>(last_code - first_code) + 1 + 63) / 64;
+}
 
 }  // namespace
 
+RegionTable::RegionTable() : RegionTable(kFirstCode, kLastCode) { names_.reserve(kListedCount); }
+
 // A fresh table lists nothing, so a lookup before INITIAL is safe (and unlisted).
-RegionTable::RegionTable() : slots_(kSlotCount, 0), listed_bits_(kBitWords, 0) {}
+RegionTable::RegionTable(int32_t first_code, int32_t last_code)
+    : first_code_(first_code),
+      last_code_(last_code),
+      slots_(static_cast<size_t>(last_code - first_code) + 1, 0),
+      listed_bits_(BitWords(first_code, last_code), 0) {}
 
 RegionTable RegionTable::Filled() {
   RegionTable table;
@@ -29,25 +39,59 @@ RegionTable RegionTable::Filled() {
 void RegionTable::MarkAllUnlisted() {
   std::fill(slots_.begin(), slots_.end(), uint16_t{0});
   std::fill(listed_bits_.begin(), listed_bits_.end(), uint64_t{0});
+  names_.clear();
+  in_force_.clear();
 }
 
+// Straight stores rather than List(): this runs at every start of the program.
 void RegionTable::INITIAL() {
+  names_.resize(region_rows::kRowCount);
   for (int row = 0; row < region_rows::kRowCount; ++row) {
-    const auto index = static_cast<size_t>(region_rows::kCodes[row] - kFirstCode);
+    const size_t index = Index(region_rows::kCodes[row]);
     slots_[index] = static_cast<uint16_t>(row + 1);
     listed_bits_[index / 64] |= uint64_t{1} << (index % 64);
+    const uint32_t start = region_rows::kNameStarts[row];
+    names_[static_cast<size_t>(row)] =
+        std::string_view(region_rows::kNames + start, region_rows::kNameStarts[row + 1] - start);
+  }
+}
+
+void RegionTable::List(int32_t code, std::string_view name, std::optional<InForce> in_force) {
+  assert(code >= first_code_ && code <= last_code_);
+  const size_t index = Index(code);
+  if (slots_[index] == 0) {
+    assert(names_.size() < kMaxRows);
+    names_.push_back(name);
+    slots_[index] = static_cast<uint16_t>(names_.size());
+    listed_bits_[index / 64] |= uint64_t{1} << (index % 64);
+  } else {
+    names_[slots_[index] - 1u] = name;
+  }
+  if (in_force) {
+    in_force_.resize(names_.size());
+    in_force_[slots_[index] - 1u] = *in_force;
   }
 }
 
 std::optional<std::string_view> RegionTable::Lookup(int32_t code) const {
   // The range test comes first: a code outside the index never touches a slot,
   // whatever its size or sign.
-  if (code < kFirstCode || code > kLastCode) return std::nullopt;
-  const uint16_t slot = slots_[static_cast<size_t>(code - kFirstCode)];
+  if (code < first_code_ || code > last_code_) return std::nullopt;
+  const uint16_t slot = slots_[Index(code)];
   if (slot == 0) return std::nullopt;
-  const int row = slot - 1;
-  const uint32_t start = region_rows::kNameStarts[row];
-  return std::string_view(region_rows::kNames + start, region_rows::kNameStarts[row + 1] - start);
+  return names_[slot - 1u];
+}
+
+std::optional<RegionTable::InForce> RegionTable::InForceOf(int32_t code) const {
+  if (!Lookup(code)) return std::nullopt;
+  const size_t row = slots_[Index(code)] - 1u;
+  if (row >= in_force_.size()) return std::nullopt;
+  return in_force_[row];
+}
+
+size_t RegionTable::IndexBytes() const {
+  return slots_.size() * sizeof(uint16_t) + names_.size() * sizeof(std::string_view) +
+         in_force_.size() * sizeof(InForce) + listed_bits_.size() * sizeof(uint64_t);
 }
 
 }  // namespace cnid

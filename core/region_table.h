@@ -9,40 +9,75 @@
 
 namespace cnid {
 
-/// The administrative region codes of GB/T 2260 (2011) that the program knows,
-/// with their full names in GBK.
+/// Administrative region codes of GB/T 2260 with their full names in GBK.
 ///
-/// Every code from kFirstCode to kLastCode has a slot, found by one subtraction;
-/// a slot holds either a name or the "no region" marker. Filled once at start-up
-/// by the marking step and INITIAL, then only read.
+/// Every code from first_code() to last_code() has a slot, found by one
+/// subtraction; a slot holds either a name or the "no region" marker. The
+/// interactive program's table is the 2011 edition over kFirstCode..kLastCode,
+/// filled once at start-up by the marking step and INITIAL, then only read. The
+/// command line builds tables of other editions the same way, by List(); those
+/// can also say in which years a code was in force.
 class RegionTable {
  public:
+  /// The index range and the size of the 2011 table.
   static constexpr int32_t kFirstCode = 110000;
   static constexpr int32_t kLastCode = 660000;
   static constexpr int32_t kSlotCount = kLastCode - kFirstCode + 1;
   static constexpr int kListedCount = 3503;
 
+  /// When a code was in force: the years of the first and the last edition that
+  /// list it, and whether the latest edition does.
+  struct InForce {
+    int16_t first_year;
+    int16_t last_year;
+    bool current;
+    bool operator==(const InForce&) const = default;
+  };
+
+  /// The 2011 table's range, nothing listed yet.
   RegionTable();
+  /// A table over first_code..last_code, nothing listed yet.
+  RegionTable(int32_t first_code, int32_t last_code);
 
   /// The marking step: every slot of the index range says "no region".
   void MarkAllUnlisted();
-  /// Stores the names of the 3503 listed codes, in ascending code order.
+  /// Stores the names of the 3503 listed codes of 2011, in ascending code order,
+  /// into a marked table.
   void INITIAL();
 
-  /// A table after the start-up fill, for the tests, tools and benchmarks that
-  /// need one outside the driver (which runs the two steps in its own order).
+  /// The 2011 table after the start-up fill, for the command line, tests, tools and
+  /// benchmarks (the driver runs the two steps in its own order).
   static RegionTable Filled();
 
-  /// The region lookup rule: a code outside the index range is unlisted without
-  /// reading any slot; otherwise the slot decides. The name is GBK, 6 to 50 bytes.
-  std::optional<std::string_view> Lookup(int32_t code) const;
+  /// Lists `code` (inside the index range) under `name`, replacing what it held.
+  /// The name's bytes must outlive the table.
+  void List(int32_t code, std::string_view name, std::optional<InForce> in_force = std::nullopt);
 
-  /// One bit per slot (bit i of word i / 64 for code kFirstCode + i), set for the
-  /// listed codes: what the generator tests its draws against.
+  /// The region lookup rule: a code outside the index range is unlisted without
+  /// reading any slot; otherwise the slot decides. The name is GBK.
+  std::optional<std::string_view> Lookup(int32_t code) const;
+  /// For a listed code of a table that keeps them, its years in force.
+  std::optional<InForce> InForceOf(int32_t code) const;
+
+  int32_t first_code() const { return first_code_; }
+  int32_t last_code() const { return last_code_; }
+  int listed_count() const { return static_cast<int>(names_.size()); }
+  /// Bytes that the index and its listed rows take (the names' texts not counted).
+  size_t IndexBytes() const;
+
+  /// One bit per slot (bit i of word i / 64 for code first_code() + i), set for
+  /// the listed codes: what the generator tests its draws against.
   std::span<const uint64_t> ListedBits() const { return listed_bits_; }
 
  private:
-  std::vector<uint16_t> slots_;  // 0: no region; else 1 + row of the compiled list
+  /// The slot of a code inside the index range.
+  size_t Index(int32_t code) const { return static_cast<size_t>(code - first_code_); }
+
+  int32_t first_code_;
+  int32_t last_code_;
+  std::vector<uint16_t> slots_;  // 0: no region; else 1 + the row in names_
+  std::vector<std::string_view> names_;
+  std::vector<InForce> in_force_;  // one per row, or none when the table keeps no years
   std::vector<uint64_t> listed_bits_;
 };
 

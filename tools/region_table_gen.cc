@@ -19,15 +19,16 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "tools/utf8_to_gbk.h"
+#include "tools/region_gen.h"
 
 namespace {
 
@@ -74,21 +75,18 @@ bool ReadRows(const std::string& path, std::map<int, std::string>* rows, std::st
       *err = where + "expected a six-digit code, a tab and a name";
       return false;
     }
-    int code = 0;
-    for (size_t i = 0; i < 6; ++i) {
-      if (line[i] < '0' || line[i] > '9') {
-        *err = where + "the code is not six digits";
-        return false;
-      }
-      code = code * 10 + (line[i] - '0');
+    const std::optional<int> code = cnid::tools::SixDigitCode(std::string_view(line).substr(0, 6));
+    if (!code) {
+      *err = where + "the code is not six digits";
+      return false;
     }
     std::string name = line.substr(tab + 1);
     if (name.empty()) {
       *err = where + "empty name";
       return false;
     }
-    if (!rows->emplace(code, std::move(name)).second) {
-      *err = where + "code " + std::to_string(code) + " appears twice";
+    if (!rows->emplace(*code, std::move(name)).second) {
+      *err = where + "code " + std::to_string(*code) + " appears twice";
       return false;
     }
   }
@@ -131,10 +129,8 @@ bool ComposeRows(const std::map<int, std::string>& own, std::vector<Row>* rows, 
       composed = it->second + name;
     }
     std::string gbk;
-    if (!to_gbk.Convert(composed, &gbk)) {
-      *err = at;
-      *err += "GBK cannot hold the name ";
-      *err += composed;
+    if (!cnid::tools::ToRegionName(to_gbk, composed, &gbk, err)) {
+      *err = at + *err;
       return false;
     }
     if (gbk.size() > kMaxNameBytes) {
@@ -143,16 +139,6 @@ bool ComposeRows(const std::map<int, std::string>& own, std::vector<Row>* rows, 
       *err += " takes " + std::to_string(gbk.size());
       *err += " GBK bytes, more than " + std::to_string(kMaxNameBytes);
       return false;
-    }
-    // Only double-byte characters (a lead byte of 0x81 or above, then any trail
-    // byte): no name can ever look like the one-byte "no region" marker.
-    for (size_t i = 0; i < gbk.size(); i += 2) {
-      if (static_cast<unsigned char>(gbk[i]) < 0x81 || i + 1 == gbk.size()) {
-        *err = at;
-        *err += "the name " + composed;
-        *err += " holds a single-byte character";
-        return false;
-      }
     }
     full.emplace(code, composed);
     rows->push_back({code, std::move(gbk)});
@@ -176,26 +162,15 @@ std::string GenerateSource(const std::vector<Row>& rows, const std::string& data
     out << (r % 10 == 0 ? "    " : " ") << rows[r].code << ","
         << (r % 10 == 9 || r + 1 == rows.size() ? "\n" : "");
   }
-  out << "};\n\nconst uint32_t kNameStarts[kRowCount + 1] = {\n";
-  uint32_t start = 0;
-  for (size_t r = 0; r <= rows.size(); ++r) {
-    out << (r % 10 == 0 ? "    " : " ") << start << ","
-        << (r % 10 == 9 || r == rows.size() ? "\n" : "");
-    if (r < rows.size()) start += static_cast<uint32_t>(rows[r].gbk_name.size());
-  }
-  // A brace list of character literals rather than one string literal: the blob
-  // is longer than the string length that compilers are required to support.
-  out << "};\n\nconst char kNames[] = {\n";
-  char escape[16];
+  out << "};\n\n";
+  std::vector<std::string> names;
+  std::vector<int> labels;
   for (const Row& row : rows) {
-    out << "    /* " << row.code << " */";
-    for (unsigned char byte : row.gbk_name) {
-      std::snprintf(escape, sizeof escape, " '\\%03o',", byte);
-      out << escape;
-    }
-    out << "\n";
+    names.push_back(row.gbk_name);
+    labels.push_back(row.code);
   }
-  out << "};\n\n}  // namespace cnid::region_rows\n";
+  cnid::tools::WriteNames(out, names, labels, "kRowCount + 1");
+  out << "\n}  // namespace cnid::region_rows\n";
   return out.str();
 }
 
@@ -214,16 +189,6 @@ int main(int argc, char** argv) {
     std::cerr << "region_table_gen: " << err << "\n";
     return 1;
   }
-  const size_t slash = data_path.find_last_of('/');
-  const std::string source =
-      GenerateSource(rows, slash == std::string::npos ? data_path : data_path.substr(slash + 1));
-  std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
-  out << source;
-  out.close();
-  if (!out) {
-    std::cerr << "region_table_gen: cannot write " << argv[2] << "\n";
-    std::remove(argv[2]);
-    return 1;
-  }
-  return 0;
+  const std::string source = GenerateSource(rows, cnid::tools::BaseName(data_path));
+  return cnid::tools::WriteGenerated("region_table_gen", argv[2], source) ? 0 : 1;
 }
