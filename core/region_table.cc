@@ -57,19 +57,14 @@ void RegionTable::INITIAL() {
 }
 
 void RegionTable::List(int32_t code, std::string_view name, std::optional<InForce> in_force) {
-  assert(code >= first_code_ && code <= last_code_);
+  assert(code >= first_code_ && code <= last_code_ && !Lookup(code) && names_.size() < kMaxRows);
   const size_t index = Index(code);
-  if (slots_[index] == 0) {
-    assert(names_.size() < kMaxRows);
-    names_.push_back(name);
-    slots_[index] = static_cast<uint16_t>(names_.size());
-    listed_bits_[index / 64] |= uint64_t{1} << (index % 64);
-  } else {
-    names_[slots_[index] - 1u] = name;
-  }
+  names_.push_back(name);
+  slots_[index] = static_cast<uint16_t>(names_.size());
+  listed_bits_[index / 64] |= uint64_t{1} << (index % 64);
   if (in_force) {
     in_force_.resize(names_.size());
-    in_force_[slots_[index] - 1u] = *in_force;
+    in_force_.back() = *in_force;
   }
 }
 

@@ -49,8 +49,9 @@ class RegionTable {
   /// benchmarks (the driver runs the two steps in its own order).
   static RegionTable Filled();
 
-  /// Lists `code` (inside the index range) under `name`, replacing what it held.
-  /// The name's bytes must outlive the table.
+  /// Lists `code`, inside the index range and not listed yet, under `name`, whose
+  /// bytes must outlive the table. A table keeps years in force for all its codes
+  /// or for none.
   void List(int32_t code, std::string_view name, std::optional<InForce> in_force = std::nullopt);
 
   /// The region lookup rule: a code outside the index range is unlisted without
