@@ -79,6 +79,16 @@ inline constexpr const char* kEncoding =
     Mark("Character set of input and output: utf-8 (default) or gbk");
 inline constexpr const char* kCrlf = Mark("End output lines with CR LF");
 
+// The region table.
+inline constexpr const char* kRegions = Mark(
+    "Region codes to accept: all (default; every code that any edition of GB/T 2260 from "
+    "1980 to 2020 lists), all-history (the same; generate also draws abolished codes), "
+    "2011 (the interactive program's table) or a year (the last edition published in or "
+    "before it)");
+inline constexpr const char* kPermits = Mark(
+    "Also accept 810000, 820000 and 830000, the codes of the residence permits of Hong "
+    "Kong, Macao and Taiwan residents");
+
 // check.
 inline constexpr const char* kOnlyValid = Mark("Write only the records of valid numbers");
 inline constexpr const char* kOnlyInvalid = Mark("Write only the records of invalid numbers");
@@ -105,6 +115,8 @@ inline constexpr const char* kMoreInvalidLines =
 inline constexpr const char* kUnknownCommand = Mark("unknown command '%s'");
 inline constexpr const char* kNoCommand = Mark("no command given; try 'cnid --help'");
 inline constexpr const char* kNotBuilt = Mark("not available in this build");
+inline constexpr const char* kBadRegions =
+    Mark("'%s' is not all, all-history, 2011 or a year from %s");
 
 }  // namespace help
 

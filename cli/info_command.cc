@@ -41,6 +41,16 @@ bool DescribeForPerson(std::string_view number, const RegionTable& regions, Repo
   const NumberFacts facts = JIANYAN(number, regions, errors);
   if (errors.empty()) {
     EmitHolderReport(out, facts.where, facts.when, number);
+    const auto in_force = regions.InForceOf(std::stoi(std::string(number.substr(0, 6))));
+    if (in_force && !in_force->current) {
+      // A code that the latest edition no longer lists: the years it was listed.
+      out.Write("地区代码已撤销（");
+      out.WriteInt(in_force->first_year);
+      out.Write("—");
+      out.WriteInt(in_force->last_year);
+      out.Write("年使用）");
+      out.EndLine();
+    }
     return true;
   }
   for (int k = 1; k <= errors.count(); ++k) {

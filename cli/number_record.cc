@@ -34,6 +34,7 @@ void CompleteVerdict(std::string_view number, const RegionTable& regions, LocalD
     // The table's own copy of the name, which outlives the record.
     const std::string_view region = *regions.Lookup(DigitsValue(number.substr(0, 6)));
     record.holder = DescribeHolder(number, region, today);
+    record.holder->in_force = regions.InForceOf(record.holder->region_code);
   } else if (record.errors.at(1) == ErrorNumber::kCheckCharacterWrong) {
     // Error 7 is only ever found alone.
     record.expected_check = CheckCharacter(number);

@@ -14,7 +14,9 @@ namespace cnid::cli {
 /// What a valid number says about its holder, as the command line reports it.
 struct HolderFacts {
   int32_t region_code = 0;
-  std::string_view region;      // the full region name, GBK, from the region table
+  std::string_view region;  // the full region name, GBK, from the region table
+  /// When the region code was in force, where the region table keeps it.
+  std::optional<RegionTable::InForce> in_force;
   std::string_view birth_date;  // the eight birth-date characters, YYYYMMDD
   bool female = false;
   std::optional<int32_t> age;  // completed years today; none for a birth date after today

@@ -125,8 +125,8 @@ std::string_view RecordWriter::RegionName(const HolderFacts& holder) {
 void RecordWriter::AppendHeader(std::string_view text_header, std::string& out) const {
   if (options_.format == RecordFormat::kJsonl) return;
   AppendField(text_header, out);
-  std::string_view names[] = {"cleaned",     "result", "valid",      "errors",
-                              "region_code", "region", "birth_date", "sex"};
+  std::string_view names[] = {"cleaned", "result",     "valid", "errors",       "region_code",
+                              "region",  "birth_date", "sex",   "region_status"};
   for (std::string_view name : names) {
     if ((name == "cleaned" && !layout_.cleaned) || (name == "result" && !layout_.result)) continue;
     out += delimiter();
@@ -174,7 +174,7 @@ void RecordWriter::AppendDelimited(const NumberRecord& record, std::string& out)
     AppendErrorNumbers(record.errors, out);
   }
   if (!record.holder) {
-    out.append(4, separator);
+    out.append(5, separator);
     return;
   }
   const HolderFacts& holder = *record.holder;
@@ -186,6 +186,14 @@ void RecordWriter::AppendDelimited(const NumberRecord& record, std::string& out)
   AppendIsoDate(holder.birth_date, out);
   out += separator;
   out += holder.female ? 'f' : 'm';
+  out += separator;
+  if (holder.in_force && !holder.in_force->current) {
+    // "abolished 1980-2009": the years of the first and the last edition that list it.
+    out += "abolished ";
+    AppendNumber(holder.in_force->first_year, out);
+    out += '-';
+    AppendNumber(holder.in_force->last_year, out);
+  }
 }
 
 void RecordWriter::AppendJson(const NumberRecord& record, std::string& out) {
@@ -229,8 +237,8 @@ void RecordWriter::AppendJson(const NumberRecord& record, std::string& out) {
     out += "null";
   }
   if (!record.holder) {
-    out += R"(,"region_code":null,"region":null,"birth_date":null,"sex":null,"age":null,)"
-           R"("same_birthday":null})";
+    out += R"(,"region_code":null,"region":null,"in_force":null,"current":null,"birth_date":null,)"
+           R"("sex":null,"age":null,"same_birthday":null})";
     return;
   }
   const HolderFacts& holder = *record.holder;
@@ -239,6 +247,18 @@ void RecordWriter::AppendJson(const NumberRecord& record, std::string& out) {
   out += "\",";
   AppendJsonKey("region", out);
   AppendJsonString(RegionName(holder), out);
+  out += ',';
+  AppendJsonKey("in_force", out);
+  if (holder.in_force) {
+    out += '[';
+    AppendNumber(holder.in_force->first_year, out);
+    out += ',';
+    AppendNumber(holder.in_force->last_year, out);
+    out += "],\"current\":";
+    out += holder.in_force->current ? "true" : "false";
+  } else {
+    out += "null,\"current\":null";
+  }
   out += ",\"birth_date\":\"";
   AppendIsoDate(holder.birth_date, out);
   out += "\",\"sex\":";

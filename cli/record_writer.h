@@ -27,8 +27,11 @@ struct RecordLayout {
 ///
 /// Fields, in this order: the number (`text_key`), "cleaned" and "result" where
 /// the layout has them, then "valid", "errors", and for jsonl "expected_check";
-/// for a valid number "region_code", "region", "birth_date" (YYYY-MM-DD), "sex"
-/// (f or m), and for jsonl "age" and "same_birthday". In tsv and csv "valid" is
+/// for a valid number "region_code", "region", for jsonl "in_force" (the years of
+/// the first and last edition that list the code) and "current" (whether the
+/// latest does), "birth_date" (YYYY-MM-DD), "sex" (f or m), for jsonl "age" and
+/// "same_birthday", and for tsv and csv "region_status" ("abolished 1980-2009"
+/// for a code no longer listed, else empty). In tsv and csv "valid" is
 /// written valid or invalid, the error numbers are joined by commas, and the
 /// fields a record does not have stay empty; in jsonl every key is present, with
 /// null where a record has no value, and each error is {"code": N, "text": ...}.

@@ -1,6 +1,7 @@
 #ifndef CNID_CLI_REGION_CHOICE_H_
 #define CNID_CLI_REGION_CHOICE_H_
 
+#include "core/region_editions.h"
 #include "core/region_table.h"
 
 namespace CLI {
@@ -9,16 +10,13 @@ class App;
 
 namespace cnid::cli {
 
-/// Which region table a command judges numbers by. Every command that reads or
-/// makes numbers takes its table from ChooseRegionTable, so that options naming
-/// other editions of the codes have one place to plug in.
-struct RegionChoice {};
-
-/// Adds the options that choose the region table to `command`.
+/// Adds the options that choose the region table to `command`: --regions
+/// all|all-history|2011|YEAR (default all) and --permits.
 void AddRegionOptions(CLI::App& command, RegionChoice& choice);
 
-/// The table that `choice` names: today always the interactive program's table.
-RegionTable ChooseRegionTable(const RegionChoice& choice);
+/// The table that `choice` names, built once per run; `use` says whether the
+/// command looks codes up or draws them.
+RegionTable ChooseRegionTable(const RegionChoice& choice, RegionUse use = RegionUse::kLookup);
 
 }  // namespace cnid::cli
 

@@ -96,7 +96,8 @@ TEST(Check, GivesTheValidatorsFindingsInEveryFormat) {
     input += row.number + "\n";
   }
   for (const std::string format : {"tsv", "csv", "jsonl"}) {
-    const Outcome outcome = Cnid({"check", "--format", format}, input);
+    // The crafted cases are those of the interactive program's table.
+    const Outcome outcome = Cnid({"check", "--regions", "2011", "--format", format}, input);
     EXPECT_EQ(outcome.status, 1);
     const std::vector<std::string> lines = Lines(outcome.out);
     ASSERT_EQ(lines.size(), rows.size()) << format;
@@ -117,18 +118,19 @@ TEST(Check, RecordsCarryTheKeysScriptsRelyOn) {
             R"({"input":"11010519491231002X","valid":true,"errors":[],"expected_check":null,)"
             R"("region_code":"110105",)"
             "\"region\":\"北京市朝阳区\","
-            R"("birth_date":"1949-12-31",)"
+            R"("in_force":[1980,2020],"current":true,"birth_date":"1949-12-31",)"
             R"("sex":"f","age":76,"same_birthday":0})");
   EXPECT_EQ(lines[1], std::string(R"({"input":"110105194912310021","valid":false,"errors":[)") +
                           R"({"code":7,"text":")" +
                           std::string(MessageText(ErrorNumber::kCheckCharacterWrong)) +
                           R"("}],"expected_check":"X","region_code":null,"region":null,)"
-                          R"("birth_date":null,"sex":null,"age":null,"same_birthday":null})");
+                          R"("in_force":null,"current":null,"birth_date":null,"sex":null,)"
+                          R"("age":null,"same_birthday":null})");
 
   const Outcome tsv =
       Cnid({"check", "--encoding", "gbk", "--crlf"}, WithCheck("11010520270101123"));
-  EXPECT_EQ(tsv.out,
-            WithCheck("11010520270101123") + "\tvalid\t\t110105\t北京市朝阳区\t2027-01-01\tm\r\n");
+  EXPECT_EQ(tsv.out, WithCheck("11010520270101123") +
+                         "\tvalid\t\t110105\t北京市朝阳区\t2027-01-01\tm\t\r\n");
 }
 
 TEST(Check, ExitStatusAndMessages) {
@@ -222,10 +224,11 @@ TEST(Check, ColumnOfQuotedCsvWithHeader) {
            {{"people.csv", csv}});
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(Lines(outcome.out), (std::vector<std::string>{
-                                    "id\tvalid\terrors\tregion_code\tregion\tbirth_date\tsex",
-                                    kValid + "\tvalid\t\t110105\t北京市朝阳区\t1949-12-31\tf",
-                                    "110105194912310021\tinvalid\t7\t\t\t\t",
-                                    "1101\\n05\tinvalid\t1,8,9,12,5,6\t\t\t\t",
+                                    "id\tvalid\terrors\tregion_code\tregion\tbirth_date\tsex"
+                                    "\tregion_status",
+                                    kValid + "\tvalid\t\t110105\t北京市朝阳区\t1949-12-31\tf\t",
+                                    "110105194912310021\tinvalid\t7\t\t\t\t\t",
+                                    "1101\\n05\tinvalid\t1,8,9,12,5,6\t\t\t\t\t",
                                 }));
   const Outcome tab =
       Cnid({"check", "--column", "3", "--delimiter", "\\t"}, "a\tb\t" + kValid + "\n");
@@ -276,8 +279,8 @@ TEST(Check, LongLinesAndMissingLineEnds) {
   const Outcome outcome = Cnid({"check", "--count"}, long_line + "\n" + kValid);
   EXPECT_EQ(outcome.status, 0);
   EXPECT_TRUE(outcome.out.starts_with("lines\t2\nvalid\t2\n"));
-  // "\tvalid\t\t110105\t", the region name (18 bytes of UTF-8), "\t1949-12-31\tf\n".
-  EXPECT_EQ(Cnid({"check"}, long_line).out.size(), long_line.size() + 47);
+  // "\tvalid\t\t110105\t", the region name (18 bytes of UTF-8), "\t1949-12-31\tf\t\n".
+  EXPECT_EQ(Cnid({"check"}, long_line).out.size(), long_line.size() + 48);
 }
 
 TEST(Convert, BothWaysWithEachCentury) {
@@ -348,6 +351,78 @@ TEST(Info, HolderReportOrFindingsInTheTerminalsCharset) {
                 std::string(MessageText(ErrorNumber::kCheckCharacterWrong)) + "\n");
   const Outcome jsonl = Cnid({"info", "--format", "jsonl", kValid}, "", {}, "GBK");
   EXPECT_TRUE(jsonl.out.starts_with(R"({"input":"11010519491231002X","valid":true,)"));
+}
+
+// --regions and --permits choose the codes every command accepts; an unlisted
+// code stays error 2, and a code no longer listed says so.
+TEST(Regions, EachChoiceOfEditions) {
+  const std::string chongwen = WithCheck("11010319850615123");  // listed 1980 to 2009
+  const std::string miyun = WithCheck("11011819850615123");     // listed from 2015
+  const std::string permit = WithCheck("81000019850615123");
+  const struct {
+    std::vector<std::string> options;
+    std::string number;
+    std::string errors;
+    std::string region;
+    std::string status;
+  } rows[] = {
+      {{}, chongwen, "", "北京市崇文区", "abolished 1980-2009"},
+      {{"--regions", "all-history"}, chongwen, "", "北京市崇文区", "abolished 1980-2009"},
+      {{"--regions", "2009"}, chongwen, "", "北京市崇文区", ""},
+      {{"--regions", "2010"}, chongwen, "2", "", ""},
+      {{"--regions", "2011"}, chongwen, "2", "", ""},
+      {{}, miyun, "", "北京市密云区", ""},
+      {{"--regions", "2011"}, miyun, "2", "", ""},
+      {{"--regions", "2014"}, miyun, "2", "", ""},
+      {{"--regions", "2015"}, miyun, "", "北京市密云区", ""},
+      {{}, permit, "2", "", ""},
+      {{"--permits"}, permit, "", "港澳台居民居住证（香港居民）", ""},
+      {{"--regions", "2011", "--permits"}, permit, "", "港澳台居民居住证（香港居民）", ""},
+  };
+  for (const auto& row : rows) {
+    std::vector<std::string> args = {"check", "--encoding", "gbk"};
+    args.insert(args.end(), row.options.begin(), row.options.end());
+    const Outcome outcome = Cnid(args, row.number + "\n");
+    const std::string options = ::testing::PrintToString(row.options);
+    EXPECT_EQ(outcome.status, row.errors.empty() ? 0 : 1) << options;
+    std::string scratch;
+    const std::vector<std::string> lines = Lines(outcome.out);
+    ASSERT_EQ(lines.size(), 1U) << options;
+    EXPECT_EQ(CsvField(lines[0], 3, '\t', scratch), row.errors) << options;
+    EXPECT_EQ(CsvField(lines[0], 5, '\t', scratch), row.region) << options;
+    EXPECT_EQ(CsvField(lines[0], 8, '\t', scratch), row.status) << options;
+  }
+
+  const Outcome jsonl = Cnid({"check", "--format", "jsonl"}, chongwen + "\n" + miyun + "\n");
+  const std::vector<std::string> records = Lines(jsonl.out);
+  ASSERT_EQ(records.size(), 2U);
+  EXPECT_NE(records[0].find(R"("in_force":[1980,2009],"current":false)"), std::string::npos);
+  EXPECT_NE(records[1].find(R"("in_force":[2015,2020],"current":true)"), std::string::npos);
+  const Outcome year = Cnid({"check", "--format", "jsonl", "--regions", "2015"}, miyun);
+  EXPECT_NE(year.out.find(R"("in_force":null,"current":null)"), std::string::npos);
+
+  const Outcome info = Cnid({"info", chongwen}, "", {}, "GBK");
+  EXPECT_EQ(info.status, 0);
+  EXPECT_TRUE(info.out.starts_with("户口：北京市崇文区\n")) << info.out;
+  EXPECT_TRUE(info.out.ends_with("地区代码已撤销（1980—2009年使用）\n")) << info.out;
+  EXPECT_EQ(Cnid({"info", "--regions", "2011", chongwen}).status, 1);
+
+  const Outcome converted = Cnid({"convert", "--encoding", "gbk"}, "110103850615123\n");
+  EXPECT_EQ(Lines(converted.out)[0], "110103850615123\t" + chongwen +
+                                         "\tvalid\t\t110103\t北京市崇文区\t1985-06-15\tm"
+                                         "\tabolished 1980-2009");
+  EXPECT_EQ(Cnid({"convert", "--regions", "2011"}, "110103850615123\n").status, 1);
+}
+
+TEST(Regions, ChoicesThatNameNoEditionAreUsageErrors) {
+  for (const std::string text : {"1979", "19", "latest", "", "2011x"}) {
+    const Outcome outcome = Cnid({"check", "--regions", text}, kValid + "\n");
+    EXPECT_EQ(outcome.status, 2) << text;
+    EXPECT_EQ(outcome.out, "") << text;
+    EXPECT_EQ(outcome.err, "cnid: check: --regions: '" + text +
+                               "' is not all, all-history, 2011 or a year from 1980\n")
+        << text;
+  }
 }
 
 }  // namespace

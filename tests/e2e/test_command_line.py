@@ -12,11 +12,14 @@ import time
 import unittest
 
 from terminal_session import BINARY
+from test_generator import with_check_character
 
 VALID = "11010519491231002X"
 WRONG_CHECK = "110105194912310021"
-KEYS = ["input", "valid", "errors", "expected_check", "region_code", "region", "birth_date",
-        "sex", "age", "same_birthday"]
+KEYS = ["input", "valid", "errors", "expected_check", "region_code", "region", "in_force",
+        "current", "birth_date", "sex", "age", "same_birthday"]
+HISTORY = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data",
+                       "gb2260-history.tsv")
 
 
 def cnid(*args, stdin=b"", cwd=None):
@@ -53,8 +56,8 @@ class CommandLine(unittest.TestCase):
         result = cnid("check", stdin=(VALID + "\n" + WRONG_CHECK + "\n").encode())
         self.assertEqual(result.returncode, 1)
         self.assertEqual(result.stdout.decode().splitlines(), [
-            VALID + "\tvalid\t\t110105\t北京市朝阳区\t1949-12-31\tf",
-            WRONG_CHECK + "\tinvalid\t7\t\t\t\t",
+            VALID + "\tvalid\t\t110105\t北京市朝阳区\t1949-12-31\tf\t",
+            WRONG_CHECK + "\tinvalid\t7\t\t\t\t\t",
         ])
         self.assertEqual(result.stderr, b"")
 
@@ -80,6 +83,43 @@ class CommandLine(unittest.TestCase):
         self.assertEqual([json.loads(line)["valid"] for line in info.stdout.splitlines()],
                          [True, False])
 
+    def test_codes_no_longer_listed_say_when_they_were(self):
+        chongwen = with_check_character("11010319850615123")  # listed 1980 to 2009
+        miyun = with_check_character("11011819850615123")  # listed from 2015
+        numbers = (chongwen + "\n" + miyun + "\n").encode()
+        result = cnid("check", "--format", "jsonl", stdin=numbers)
+        self.assertEqual(result.returncode, 0)
+        records = [json.loads(line) for line in result.stdout.decode("utf-8").splitlines()]
+        self.assertEqual([(r["region"], r["in_force"], r["current"]) for r in records],
+                         [("北京市崇文区", [1980, 2009], False), ("北京市密云区", [2015, 2020], True)])
+        rows = [line.split("\t") for line in cnid("check", stdin=numbers).stdout.decode().splitlines()]
+        self.assertEqual([row[7] for row in rows], ["abolished 1980-2009", ""])
+        old = cnid("check", "--format", "jsonl", "--regions", "2011", stdin=numbers)
+        self.assertEqual(old.returncode, 1)
+        self.assertEqual([[e["code"] for e in json.loads(line)["errors"]]
+                          for line in old.stdout.splitlines()], [[2], [2]])
+        self.assertEqual([json.loads(line)["in_force"] for line in old.stdout.splitlines()],
+                         [None, None])
+
+    def test_numbers_of_every_edition_pass_under_all(self):
+        # One valid number for each code that any edition from 1980 to 2020 lists.
+        with open(HISTORY, encoding="utf-8") as history:
+            codes = sorted({line.split("\t")[0] for line in history.read().splitlines()[1:]})
+        numbers = "".join(with_check_character(code + "19850615123") + "\n" for code in codes)
+        path = self.path("every-edition.txt", numbers.encode())
+
+        def totals(*options):
+            result = cnid("check", "--count", *options, path)
+            return dict(line.split("\t") for line in result.stdout.decode().splitlines())
+
+        every = totals()
+        self.assertEqual((every["lines"], every["valid"], every["error_2"]),
+                         (str(len(codes)), str(len(codes)), "0"))
+        # The 2011 table refuses exactly the codes it does not list, for their region.
+        only_2011 = totals("--regions", "2011")
+        self.assertEqual(int(only_2011["valid"]), 3503)
+        self.assertEqual(int(only_2011["error_2"]), len(codes) - 3503)
+
     def test_csv_column_with_quotes_and_header_reads_back_as_csv(self):
         people = self.path("people.csv", (
             'name,id\r\n"Li, Wei","%s"\r\n"A ""quoted""\nname",%s\r\n' % (VALID, WRONG_CHECK)
@@ -88,9 +128,10 @@ class CommandLine(unittest.TestCase):
         self.assertEqual(result.returncode, 1)
         rows = list(csv.reader(io.StringIO(result.stdout.decode())))
         self.assertEqual(rows[0], ["id", "valid", "errors", "region_code", "region", "birth_date",
-                                   "sex"])
-        self.assertEqual(rows[1], [VALID, "valid", "", "110105", "北京市朝阳区", "1949-12-31", "f"])
-        self.assertEqual(rows[2], [WRONG_CHECK, "invalid", "7", "", "", "", ""])
+                                   "sex", "region_status"])
+        self.assertEqual(rows[1],
+                         [VALID, "valid", "", "110105", "北京市朝阳区", "1949-12-31", "f", ""])
+        self.assertEqual(rows[2], [WRONG_CHECK, "invalid", "7", "", "", "", "", ""])
 
     def test_clean_turns_full_width_text_into_a_number(self):
         typed = "１１０１０５ １９４９１２３１ ００２Ｘ"
