@@ -12,6 +12,7 @@ _cnid() {
 
   local records='--format --encoding --crlf'
   local input='--column --delimiter --header'
+  local regions='--regions --permits'
   case $command in
     '')
       COMPREPLY=($(compgen -W 'check info convert generate help -h --help -V --version' -- "$cur"))
@@ -32,6 +33,7 @@ _cnid() {
     --encoding) COMPREPLY=($(compgen -W 'utf-8 gbk' -- "$cur")); return ;;
     --delimiter) COMPREPLY=($(compgen -W ', \\t ; |' -- "$cur")); return ;;
     --to) COMPREPLY=($(compgen -W '15 18' -- "$cur")); return ;;
+    --regions) COMPREPLY=($(compgen -W 'all all-history 2011' -- "$cur")); return ;;
     --sex) COMPREPLY=($(compgen -W 'f m' -- "$cur")); return ;;
     --invalid)
       # A list: complete the kind after the last comma.
@@ -45,11 +47,11 @@ _cnid() {
 
   local options
   case $command in
-    check) options="$input --clean $records --only-valid --only-invalid --count -q --quiet" ;;
-    info) options='--format' ;;
-    convert) options="$input $records --only-valid --only-invalid --to --century --century-from-today" ;;
-    generate) options='-n --count --seed --verbose --region --born --age --sex --county-only
-                       --unique --invalid --format --reports --numbered -o --encoding --crlf' ;;
+    check) options="$input --clean $records $regions --only-valid --only-invalid --count -q --quiet" ;;
+    info) options="--format $regions" ;;
+    convert) options="$input $records $regions --only-valid --only-invalid --to --century --century-from-today" ;;
+    generate) options="-n --count --seed --verbose --region --born --age --sex --county-only
+                       --unique --invalid --format --reports --numbered -o --encoding --crlf $regions" ;;
   esac
   if [[ $cur == -* || $command == generate || $command == info ]]; then
     COMPREPLY=($(compgen -W "$options -h --help" -- "$cur"))

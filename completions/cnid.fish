@@ -30,6 +30,12 @@ complete -c cnid -n "__fish_seen_subcommand_from convert" -l century -x -d 'Cent
 complete -c cnid -n "__fish_seen_subcommand_from convert" -l century-from-today -d "Take the century from today's date"
 complete -c cnid -n "__fish_seen_subcommand_from info" -l format -x -a 'text jsonl' -d 'Output format'
 
+# The region codes every command accepts.
+for command in check info convert generate
+    complete -c cnid -n "__fish_seen_subcommand_from $command" -l regions -x -a 'all all-history 2011' -d 'Region codes to accept: all, all-history, 2011 or a year'
+    complete -c cnid -n "__fish_seen_subcommand_from $command" -l permits -d 'Also the codes of residence permits of Hong Kong, Macao and Taiwan residents'
+end
+
 # generate.
 complete -c cnid -n "__fish_seen_subcommand_from generate" -s n -l count -x -d 'How many numbers'
 complete -c cnid -n "__fish_seen_subcommand_from generate" -l seed -x -d 'Seed of the random sequence'
