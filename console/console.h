@@ -1,6 +1,7 @@
 #ifndef CNID_CONSOLE_CONSOLE_H_
 #define CNID_CONSOLE_CONSOLE_H_
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -64,6 +65,11 @@ class Console {
 
   /// Today's date of the local clock.
   virtual LocalDate Today() = 0;
+  /// A clock that only goes forward, whatever is done to the date: what screen
+  /// updates are paced by. The system's steady clock unless a console keeps its own.
+  virtual std::chrono::steady_clock::time_point MonotonicNow() {
+    return std::chrono::steady_clock::now();
+  }
 
   /// Runs the batch file `name` of the current directory and waits for it to end.
   /// `content` is exactly what the program wrote into it, and is what runs: the

@@ -1,6 +1,7 @@
 #ifndef CNID_CONSOLE_VIRTUAL_CONSOLE_H_
 #define CNID_CONSOLE_VIRTUAL_CONSOLE_H_
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -13,7 +14,8 @@ namespace cnid {
 
 /// A console that behaves like the original text console, in memory: a grid of
 /// byte cells (one column per byte), writes that wrap at the right edge, an end
-/// line that scrolls at the bottom, a scripted queue of keys and a fixed date.
+/// line that scrolls at the bottom, a scripted queue of keys, a fixed date and a
+/// monotonic clock that stands still.
 /// Batch files run through the same command interpreter stand-in as on the
 /// terminal; what they hand to the desktop is recorded instead of opened.
 ///
@@ -57,6 +59,7 @@ class VirtualConsole : public Console {
   uint8_t ReadKey() override;
   std::string ReadLine() override;
   LocalDate Today() override;
+  std::chrono::steady_clock::time_point MonotonicNow() override { return {}; }
   void RunBatchAndWait(std::string_view name, std::string_view content) override;
   bool ShowsProgress() const override { return true; }
   [[noreturn]] void Fail(int number, FailSite site) override;

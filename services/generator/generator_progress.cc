@@ -53,6 +53,7 @@ std::string_view PercentText(int32_t done, int32_t count, char (&buffer)[8]) {
 GeneratorProgress::GeneratorProgress(Console& console, int32_t count, int count_width)
     : console_(console),
       count_(count),
+      last_done_(count - 1),
       done_column_(count_width + kDoneColumnAfterCount),
       live_(console.ShowsProgress()) {
   console_.ClearScreen();
@@ -66,7 +67,19 @@ GeneratorProgress::GeneratorProgress(Console& console, int32_t count, int count_
 }
 
 void GeneratorProgress::Show(int32_t done) {
-  if (!live_) return;
+  if (live_ && done != shown_) Draw(done);
+}
+
+void GeneratorProgress::UpdateIfFrameDue(int32_t done) {
+  numbers_to_clock_look_ = kNumbersPerClockLook;
+  const auto now = console_.MonotonicNow();
+  if (shown_ < 0 || done == last_done_ || now - shown_at_ >= Frame{1}) {
+    Draw(done);
+    shown_at_ = now;
+  }
+}
+
+void GeneratorProgress::Draw(int32_t done) {
   char digits[12];
   char percent[8];
   console_.BeginUpdate();
@@ -76,6 +89,7 @@ void GeneratorProgress::Show(int32_t done) {
   console_.PlaceCursor(kPercentColumn, 2);
   console_.Write(PercentText(done, count_, percent));
   console_.EndUpdate();
+  shown_ = done;
 }
 
 }  // namespace cnid

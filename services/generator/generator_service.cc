@@ -72,10 +72,12 @@ void RunGeneratorService(Console& console, const RegionTable& regions, RandomSou
   SidsRecords records(blocks, count_width, holder_reports, numbered);
   GeneratorProgress progress(console, count, count_width);
   for (int32_t done = 0; done < count; ++done) {
-    progress.Show(done);
-    // After the progress: an interrupted file holds as many records as the screen
-    // last showed finished.
-    if (deferral.pending()) break;
+    if (deferral.pending()) {
+      // An interrupted file holds as many records as the screen last shows finished.
+      progress.Show(done);
+      break;
+    }
+    progress.Update(done);
     // The date is read for every number, so that numbers made after midnight
     // of New Year's Eve take their birth years from the new year.
     records.Add(DrawNumber(random, regions, console.Today().year));

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -44,10 +45,15 @@ bool IsLocked(const char* path) {
 }
 
 /// A virtual screen that keeps rows 1 and 2 as they stood at every screen update
-/// and before every clearing, whose clock can turn to the next year, and which can
-/// be interrupted (as by Ctrl+C) while a generation holds interruptions.
+/// and before every clearing, whose monotonic clock moves on by a step at every
+/// look, whose date can turn to the next year, and which can be interrupted (as by
+/// Ctrl+C) while a generation holds interruptions.
 class RecordingConsole : public VirtualConsole {
  public:
+  std::chrono::steady_clock::time_point MonotonicNow() override {
+    now += clock_step;
+    return now;
+  }
   void ClearScreen() override {
     before_clear.emplace_back(Row(1), Row(2));
     VirtualConsole::ClearScreen();
@@ -80,6 +86,8 @@ class RecordingConsole : public VirtualConsole {
 
   std::vector<Rows> updates;
   std::vector<Rows> before_clear;
+  std::chrono::steady_clock::time_point now;
+  std::chrono::steady_clock::duration clock_step{0};
   bool shows_progress = true;
   int date_reads = 0;
   int new_year_after = 1 << 30;
@@ -271,17 +279,49 @@ TEST_F(Generator, NumberingSamples) {
   EXPECT_EQ(lines[size_t{3} * 999], "       第1000件身份证");
 }
 
-TEST_F(Generator, ProgressScreenBeforeEveryNumber) {
-  ASSERT_EQ(Run("250\r11x"), std::nullopt);
-  ASSERT_EQ(console_.updates.size(), 250u);
-  EXPECT_EQ(console_.updates[0], Rows("共250件任务；已完成0  件", "已完成0.00 %"));
-  EXPECT_EQ(console_.updates[7], Rows("共250件任务；已完成7  件", "已完成2.80 %"));
-  EXPECT_EQ(console_.updates[10], Rows("共250件任务；已完成10 件", "已完成4.00 %"));
-  EXPECT_EQ(console_.updates[249], Rows("共250件任务；已完成249件", "已完成99.60%"));
-  // The screen never shows all 250 finished: the completion message replaces it.
+/// The progress rows after the update that shows `done` of `count` finished.
+Rows ProgressRows(int32_t done, int32_t count) {
+  std::string finished = std::to_string(done);
+  finished.resize(std::to_string(count).size(), ' ');
+  // Written over "     %": 100.00 covers the percent sign.
+  std::string percent = "     %";
+  // The percentage's own rounding is tested with the progress display.
+  char buffer[8];
+  const std::string_view written = PercentText(done, count, buffer);
+  percent.replace(0, written.size(), written);
+  return {"共" + std::to_string(count) + "件任务；已完成" + finished + "件", "已完成" + percent};
+}
+
+TEST_F(Generator, ProgressAtTheScreensPace) {
+  // Every look at the clock finds 7 ms passed: a frame (1/60 s) has passed at
+  // every third look since the last update shown.
+  console_.clock_step = std::chrono::milliseconds(7);
+  ASSERT_EQ(Run("3000\r11x"), std::nullopt);
+  constexpr int32_t kLooks = GeneratorProgress::kNumbersPerClockLook;
+  // The first update, one every three looks, and the one before the last number.
+  const std::vector<int32_t> shown = {0, 3 * kLooks, 6 * kLooks, 9 * kLooks, 2999};
+  std::vector<Rows> expected;
+  for (const int32_t done : shown) expected.push_back(ProgressRows(done, 3000));
+  EXPECT_EQ(console_.updates, expected);
+  EXPECT_EQ(console_.updates.front(), Rows("共3000件任务；已完成0   件", "已完成0.00 %"));
+  EXPECT_EQ(console_.updates.back(), Rows("共3000件任务；已完成2999件", "已完成99.97%"));
+  // The screen never shows all 3000 finished: the completion message replaces it.
   EXPECT_EQ(console_.before_clear.back(), console_.updates.back());
   EXPECT_EQ(console_.Screen(), std::vector<std::string>{"已完成！请按任意键继续"});
   EXPECT_EQ(console_.pending_keys(), 0u);
+  EXPECT_EQ(SplitLines(Sids()).size(), 7u * 3000);
+}
+
+TEST_F(Generator, ProgressWithoutTimePassingShowsTheFirstAndTheLastUpdate) {
+  for (const int32_t count : {1, 2, 250, 20000}) {
+    console_.updates.clear();
+    ASSERT_EQ(Run(std::to_string(count) + "\r00x"), std::nullopt);
+    std::vector<Rows> expected = {ProgressRows(0, count)};
+    if (count > 1) expected.push_back(ProgressRows(count - 1, count));
+    EXPECT_EQ(console_.updates, expected) << count;
+  }
+  // Above 20,000 numbers the last update reads 100.00 over the percent sign.
+  EXPECT_EQ(console_.updates.back(), Rows("共20000件任务；已完成19999件", "已完成100.00"));
 }
 
 TEST_F(Generator, ProgressRowsWithoutNumbers) {
@@ -412,12 +452,11 @@ TEST_F(Generator, InterruptionKeepsEveryRecordMadeAndEndsOnceTheFileIsClosed) {
     for (const auto& row : console_.Screen()) EXPECT_NE(row, "已完成！请按任意键继续");
     if (c.watched) {
       // The screen last showed the count in the file (one less when the last
-      // number was already under way).
+      // number was already under way), although the clock stood still.
       const int shown = std::min(c.records, c.count - 1);
-      ASSERT_EQ(console_.updates.size(), static_cast<size_t>(shown) + 1);
-      std::string done = std::to_string(shown);
-      done.append(width - done.size(), ' ');
-      EXPECT_EQ(console_.Row(1), "共" + std::to_string(c.count) + "件任务；已完成" + done + "件");
+      ASSERT_FALSE(console_.updates.empty());
+      EXPECT_EQ(console_.updates.back(), ProgressRows(shown, c.count));
+      EXPECT_EQ(console_.Row(1), ProgressRows(shown, c.count).first);
     } else {
       EXPECT_TRUE(console_.updates.empty());
     }
