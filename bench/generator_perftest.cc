@@ -42,7 +42,7 @@ void BM_GeneratorCore(benchmark::State& state) {
   RandomSource random;
   DiscardBlocks sink;
   {
-    SidsRecords records(sink, 7, report, numbered);
+    SidsRecords records(sink, regions, 7, report, numbered);
     for (auto _ : state) records.Add(DrawNumber(random, regions, 2024));
     records.Flush();
   }

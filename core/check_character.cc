@@ -8,10 +8,8 @@ char CheckCharacter(std::string_view number) {
   const size_t positions = std::min<size_t>(number.size(), 17);
   int32_t sum = 0;
   for (size_t i = 1; i <= positions; ++i) sum += A[i] * W(number[i - 1]);
-  // Bytes below "0" give negative values, so the sum may be negative: take the
-  // remainder that lies in 0..10 either way.
-  const int32_t remainder = (sum % 11 + 11) % 11;
-  return Y[static_cast<size_t>(remainder)];
+  // Bytes below "0" give negative values, so the sum may be negative.
+  return CheckCharacterOfSum(sum);
 }
 
 }  // namespace cnid

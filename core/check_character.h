@@ -27,6 +27,12 @@ constexpr int32_t DigitsValue(std::string_view digits) {
   return value;
 }
 
+/// The check character of a weighted sum of digit values, whatever its sign: the
+/// character of Y at the sum's remainder in 0..10.
+constexpr char CheckCharacterOfSum(int32_t sum) {
+  return Y[static_cast<size_t>((sum % 11 + 11) % 11)];
+}
+
 /// The check character over positions 1..17 of `number`; positions past the end
 /// contribute nothing, and characters after the 17th are not read. Any bytes give
 /// one of the characters of Y.

@@ -41,18 +41,21 @@ int32_t SequenceValue(std::string_view number);
 /// True when position 17 holds an even digit: the holder is a woman.
 bool IsFemale(std::string_view number);
 
-/// `where` is the region name, `when` the eight birth-date characters (a shorter
-/// text shows what there is), `number` the number as entered.
+/// The region line: `where` is the region name.
 template <typename Sink>
-void EmitHolderReport(Sink& out, std::string_view where, std::string_view when,
-                      std::string_view number) {
-  auto piece = [when](size_t from, size_t count) {
-    return from < when.size() ? when.substr(from, count) : std::string_view();
-  };
-  const bool female = IsFemale(number);
+void EmitRegionLine(Sink& out, std::string_view where) {
   out.Write(holder_text::kRegion);
   out.Write(where);
   out.EndLine();
+}
+
+/// The birthday line: `when` is the eight birth-date characters (a shorter text
+/// shows what there is).
+template <typename Sink>
+void EmitBirthdayLine(Sink& out, std::string_view when) {
+  auto piece = [when](size_t from, size_t count) {
+    return from < when.size() ? when.substr(from, count) : std::string_view();
+  };
   out.Write(holder_text::kBirthday);
   out.Write(piece(0, 4));
   out.Write(holder_text::kYear);
@@ -61,6 +64,13 @@ void EmitHolderReport(Sink& out, std::string_view where, std::string_view when,
   out.Write(piece(6, 2));
   out.Write(holder_text::kDay);
   out.EndLine();
+}
+
+/// The sex line and the same-birthday line, which follow positions 15 to 17 of
+/// `number`, the number as entered.
+template <typename Sink>
+void EmitSexLines(Sink& out, std::string_view number) {
+  const bool female = IsFemale(number);
   out.Write(holder_text::kSex);
   out.Write(female ? holder_text::kFemale : holder_text::kMale);
   out.EndLine();
@@ -68,6 +78,16 @@ void EmitHolderReport(Sink& out, std::string_view where, std::string_view when,
   out.WriteInt(SameBirthdayEstimate(SequenceValue(number)));
   out.Write(female ? holder_text::kSameDayHer : holder_text::kSameDayHim);
   out.EndLine();
+}
+
+/// The whole report: `where` is the region name, `when` the eight birth-date
+/// characters, `number` the number as entered.
+template <typename Sink>
+void EmitHolderReport(Sink& out, std::string_view where, std::string_view when,
+                      std::string_view number) {
+  EmitRegionLine(out, where);
+  EmitBirthdayLine(out, when);
+  EmitSexLines(out, number);
 }
 
 /// After a conversion: offers the holder report of `number`. "^" goes straight on

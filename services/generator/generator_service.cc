@@ -69,7 +69,7 @@ void RunGeneratorService(Console& console, const RegionTable& regions, RandomSou
   // Created after both answers, and for a count of 0 or less as well.
   TextFile file(console, kFileName, kSidsCreate);
   FileBlocks blocks(file);
-  SidsRecords records(blocks, count_width, holder_reports, numbered);
+  SidsRecords records(blocks, regions, count_width, holder_reports, numbered);
   GeneratorProgress progress(console, count, count_width);
   for (int32_t done = 0; done < count; ++done) {
     if (deferral.pending()) {

@@ -1,10 +1,61 @@
 #include "services/generator/random_number.h"
 
+#include <cstring>
+
 #include "base/decimal_text.h"
 #include "core/calendar.h"
 #include "core/check_character.h"
 
 namespace cnid {
+
+namespace {
+
+/// The text of a field of `Width` digits for every value below `Values`, with
+/// what those digits add to the check sum when the field starts at its position:
+/// a number is written and its check sum taken with one look-up per field,
+/// instead of a division per digit and seventeen products.
+template <int Values, int Width>
+struct FieldDigits {
+  char text[Values][Width];
+  int16_t sum[Values];
+};
+
+template <int Values, int Width>
+constexpr FieldDigits<Values, Width> MakeFieldDigits(int first_position) {
+  FieldDigits<Values, Width> field{};
+  for (int value = 0; value < Values; ++value) {
+    int rest = value;
+    int sum = 0;
+    for (int i = Width - 1; i >= 0; --i) {
+      field.text[value][i] = static_cast<char>('0' + rest % 10);
+      sum += A[static_cast<size_t>(first_position + i)] * (rest % 10);
+      rest /= 10;
+    }
+    field.sum[value] = static_cast<int16_t>(sum);
+  }
+  return field;
+}
+
+// The region code in three pairs of digits, the year in two.
+constexpr auto kRegionDigits12 = MakeFieldDigits<100, 2>(1);
+constexpr auto kRegionDigits34 = MakeFieldDigits<100, 2>(3);
+constexpr auto kRegionDigits56 = MakeFieldDigits<100, 2>(5);
+constexpr auto kCenturyDigits = MakeFieldDigits<100, 2>(7);
+constexpr auto kYearInCenturyDigits = MakeFieldDigits<100, 2>(9);
+constexpr auto kMonthDigits = MakeFieldDigits<13, 2>(11);
+constexpr auto kDayDigits = MakeFieldDigits<32, 2>(13);
+constexpr auto kSequenceDigits = MakeFieldDigits<1000, 3>(15);
+
+/// Writes `value` as `field` at `out`, adds its part to `sum`, returns the end.
+template <int Values, int Width>
+char* PutField(char* out, const FieldDigits<Values, Width>& field, int32_t value, int32_t& sum) {
+  const auto at = static_cast<size_t>(value);
+  std::memcpy(out, field.text[at], Width);
+  sum += field.sum[at];
+  return out + Width;
+}
+
+}  // namespace
 
 int DaysInMonth(int32_t year, int month) {
   switch (month) {
@@ -31,14 +82,27 @@ RandomNumber DrawNumber(RandomSource& random, const RegionTable& regions, int32_
   const int sequence = 1 + static_cast<int>(random.Below(999));
 
   RandomNumber number;
-  number.region = regions.Lookup(code).value_or(std::string_view());
-  char* out = AppendDigits(number.chars, static_cast<uint32_t>(code), 6);
-  out = year >= 1000 && year <= 9999 ? AppendDigits(out, static_cast<uint32_t>(year), 4)
-                                     : AppendDecimal(out, year);
-  out = AppendDigits(out, static_cast<uint32_t>(month), 2);
-  out = AppendDigits(out, static_cast<uint32_t>(day), 2);
-  out = AppendDigits(out, static_cast<uint32_t>(sequence), 3);
-  *out = CheckCharacter(std::string_view(number.chars, static_cast<size_t>(out - number.chars)));
+  number.code = code;
+  // The sums are those of the fields at their places, which a four-digit year
+  // gives; any other year moves the later fields, and the check character is
+  // then taken from the text.
+  const bool four_digit_year = year >= 1000 && year <= 9999;
+  int32_t sum = 0;
+  char* out = PutField(number.chars, kRegionDigits12, code / 10000, sum);
+  out = PutField(out, kRegionDigits34, code / 100 % 100, sum);
+  out = PutField(out, kRegionDigits56, code % 100, sum);
+  if (four_digit_year) {
+    out = PutField(out, kCenturyDigits, year / 100, sum);
+    out = PutField(out, kYearInCenturyDigits, year % 100, sum);
+  } else {
+    out = AppendDecimal(out, year);
+  }
+  out = PutField(out, kMonthDigits, month, sum);
+  out = PutField(out, kDayDigits, day, sum);
+  out = PutField(out, kSequenceDigits, sequence, sum);
+  *out = four_digit_year
+             ? CheckCharacterOfSum(sum)
+             : CheckCharacter(std::string_view(number.chars, static_cast<size_t>(out - number.chars)));
   number.length = static_cast<uint8_t>(out + 1 - number.chars);
   return number;
 }

@@ -12,14 +12,15 @@ namespace cnid {
 /// Region draws lie from RegionTable::kFirstCode up to, not including, kLastCode.
 inline constexpr uint32_t kRegionDrawBound = RegionTable::kLastCode - RegionTable::kFirstCode;
 
-/// A random valid 18-character identity number, with the name of its region.
+/// A random valid 18-character identity number and its region code.
 struct RandomNumber {
   /// The number; longer than 18 characters only for a birth year that does not
   /// have four digits, which no real clock gives.
   std::string_view text() const { return {chars, length}; }
 
-  /// The region name, GBK, as the region table holds it.
-  std::string_view region;
+  /// The region code, listed in the region table; its name is looked up only by
+  /// those who need it.
+  int32_t code = 0;
   char chars[32];  // room for any 32-bit year
   uint8_t length = 0;
 };

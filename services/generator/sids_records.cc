@@ -3,59 +3,62 @@
 #include <algorithm>
 #include <cstring>
 
-#include "base/decimal_text.h"
-#include "services/holder_report.h"
-
 namespace cnid {
 
 namespace {
 
 const std::string_view kOrdinalPrefix = "       第";
 const std::string_view kOrdinalSuffix = "件身份证";
-const std::string_view kLineEnd = "\r\n";
+constexpr char kLineEnd[] = {'\r', '\n'};
+constexpr int kMaxCountWidth = 11;
 
-// The longest record: numbering line (9 + 11 + 8 + 2), number (29 + 2), region
-// (6 + 50 + 2), birthday (6 + 12 + 6 + 4 + 2 + 2 + 2 + 2), sex (6 + 2 + 2),
-// same-birthday line (6 + 11 + 20 + 2) and empty line, well within this margin.
-constexpr size_t kRecordRoom = 512;
+// The most that one record may write, scratch bytes of the fixed-size copies
+// included: numbering line and number (32 each), their line ends, the report and
+// the empty line.
+constexpr size_t kRecordRoom = 2 * 32 + 2 * sizeof kLineEnd + ReportTemplates::kRoom + sizeof kLineEnd;
 
-char* Append(char* out, std::string_view bytes) {
-  std::memcpy(out, bytes.data(), bytes.size());
-  return out + bytes.size();
+/// Copies `N` bytes from `from`, of which the first `size` are wanted, and
+/// returns the end of those: a copy of fixed size, for the next copy to overwrite
+/// the rest.
+template <size_t N>
+char* CopyBlock(char* out, const char (&from)[N], size_t size) {
+  std::memcpy(out, from, N);
+  return out + size;
 }
 
-/// The holder report's sink: the lines go straight into the record buffer.
-class BufferLines {
- public:
-  explicit BufferLines(char* out) : out_(out) {}
-  void Write(std::string_view bytes) { out_ = Append(out_, bytes); }
-  void WriteInt(int32_t value) { out_ = AppendDecimal(out_, value); }
-  void EndLine() { out_ = Append(out_, kLineEnd); }
-  char* end() const { return out_; }
-
- private:
-  char* out_;
-};
+char* EndLine(char* out) {
+  std::memcpy(out, kLineEnd, sizeof kLineEnd);
+  return out + sizeof kLineEnd;
+}
 
 }  // namespace
 
-SidsRecords::SidsRecords(BlockSink& sink, int count_width, bool holder_reports, bool numbered)
+SidsRecords::SidsRecords(BlockSink& sink, const RegionTable& regions, int count_width,
+                         bool holder_reports, bool numbered)
     : sink_(sink),
-      holder_reports_(holder_reports),
       numbered_(numbered),
-      count_width_(std::clamp(count_width, 1, static_cast<int>(sizeof ordinal_))),
+      count_width_(std::clamp(count_width, 1, kMaxCountWidth)),
       buffer_(new char[kBufferSize]),
       end_(buffer_.get()) {
-  std::fill_n(ordinal_, sizeof ordinal_, '0');
+  if (holder_reports) reports_.emplace(regions);
+  char* out = ordinal_line_;
+  out = std::copy(kOrdinalPrefix.begin(), kOrdinalPrefix.end(), out);
+  ordinal_digits_ = out;
+  out = std::fill_n(out, count_width_, '0');
+  out = std::copy(kOrdinalSuffix.begin(), kOrdinalSuffix.end(), out);
+  out = EndLine(out);
+  ordinal_size_ = static_cast<size_t>(out - ordinal_line_);
 }
 
 void SidsRecords::Add(const RandomNumber& number) {
   if (static_cast<size_t>(buffer_.get() + kBufferSize - end_) < kRecordRoom) Flush();
-  if (numbered_) AddOrdinalLine();
-  end_ = Append(end_, number.text());
-  end_ = Append(end_, kLineEnd);
-  if (holder_reports_) AddHolderReport(number);
-  if (numbered_) end_ = Append(end_, kLineEnd);
+  if (numbered_) {
+    CountUp();
+    end_ = CopyBlock(end_, ordinal_line_, ordinal_size_);
+  }
+  end_ = EndLine(CopyBlock(end_, number.chars, number.length));
+  if (reports_) end_ = reports_->Write(end_, number);
+  if (numbered_) end_ = EndLine(end_);
 }
 
 void SidsRecords::Flush() {
@@ -64,26 +67,15 @@ void SidsRecords::Flush() {
   end_ = buffer_.get();
 }
 
-void SidsRecords::AddOrdinalLine() {
+void SidsRecords::CountUp() {
   // Counting up in place: the record number is never formatted from scratch.
   for (int i = count_width_ - 1; i >= 0; --i) {
-    if (ordinal_[i] != '9') {
-      ++ordinal_[i];
-      break;
+    if (ordinal_digits_[i] != '9') {
+      ++ordinal_digits_[i];
+      return;
     }
-    ordinal_[i] = '0';
+    ordinal_digits_[i] = '0';
   }
-  end_ = Append(end_, kOrdinalPrefix);
-  end_ = Append(end_, std::string_view(ordinal_, static_cast<size_t>(count_width_)));
-  end_ = Append(end_, kOrdinalSuffix);
-  end_ = Append(end_, kLineEnd);
-}
-
-void SidsRecords::AddHolderReport(const RandomNumber& number) {
-  const std::string_view text = number.text();
-  BufferLines lines(end_);
-  EmitHolderReport(lines, number.region, text.substr(6, 8), text);
-  end_ = lines.end();
 }
 
 }  // namespace cnid

@@ -26,7 +26,7 @@ TEST(RandomNumber, EveryNumberPassesTheValidator) {
     const NumberFacts facts = JIANYAN(text, regions, errors);
     ASSERT_TRUE(errors.empty()) << text;
     ASSERT_EQ(text.size(), 18u);
-    EXPECT_EQ(facts.where, number.region) << text;
+    EXPECT_EQ(facts.where, regions.Lookup(number.code)) << text;
 
     const int year = std::stoi(text.substr(6, 4));
     const int month = std::stoi(text.substr(10, 2));
