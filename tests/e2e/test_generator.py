@@ -1,9 +1,17 @@
 """Menu key 4 end to end: a generation in a real terminal and from a script."""
 
 import datetime
+import fcntl
 import os
+import pty
+import re
+import signal
+import struct
 import subprocess
 import tempfile
+import termios
+import threading
+import time
 import unittest
 
 from terminal_session import BINARY, TerminalTestCase
@@ -82,6 +90,133 @@ class Generator(TerminalTestCase):
                 sids = f.read()
             self.assertEqual(sids.count(b"\r\n"), 7 * 2000)
             self.assertIn(first_number_of_a_run().encode() + b"\r\n", sids)
+
+
+# One progress update as the program writes it on an xterm: the finished count
+# at row 1 and the percentage at row 2, each after its cursor placing.
+UPDATE = re.compile(r"\x1b\[1;\d+H(\d+)\x1b\[2;7H(\d+\.\d\d)")
+
+
+class PseudoTerminal:
+    """The program on a bare pseudo-terminal, with everything it writes kept: every
+    progress update that reached the terminal, not only what a screen shows now."""
+
+    def __init__(self, work):
+        master, slave = pty.openpty()
+        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+        env = dict(os.environ, TERM="xterm", LANG="C.UTF-8", LC_ALL="C.UTF-8", DISPLAY="")
+        self.process = subprocess.Popen([os.path.abspath(BINARY)], stdin=slave, stdout=slave,
+                                        stderr=slave, cwd=work, env=env, start_new_session=True)
+        os.close(slave)
+        self.master = master
+        self.output = bytearray()
+        self.reader = threading.Thread(target=self._read, daemon=True)
+        self.reader.start()
+
+    def _read(self):
+        while True:
+            try:
+                data = os.read(self.master, 1 << 16)
+            except OSError:  # the program has ended and closed the terminal
+                return
+            if not data:
+                return
+            self.output += data
+
+    def text(self):
+        return bytes(self.output).decode("utf-8", "replace")
+
+    def type(self, keys):
+        os.write(self.master, keys.encode())
+
+    def wait_for(self, predicate, timeout=60.0, what="the output"):
+        deadline = time.time() + timeout
+        while not predicate(self.text()):
+            if time.time() > deadline:
+                raise AssertionError("timed out waiting for %s; output ends:\n%r"
+                                     % (what, self.text()[-500:]))
+            time.sleep(0.02)
+
+    def wait_for_text(self, text, after=0):
+        self.wait_for(lambda out: text in out[after:], what=repr(text))
+        return self.text().index(text, after)
+
+    def end(self):
+        """Waits for the program's end; its exit status (minus a signal's number)."""
+        status = self.process.wait(timeout=30)
+        self.reader.join(timeout=10)
+        os.close(self.master)
+        return status
+
+    def start_generation(self, count, answers):
+        self.wait_for_text("请按任意键继续")
+        self.type(" ")
+        self.wait_for_text("[0]:退出软件")
+        self.type("4")
+        self.wait_for_text("请输入需要的身份证个数：")
+        self.type("%d\r" % count)
+        self.wait_for_text("是否需要输出额外信息？")
+        self.type(answers[0])
+        self.wait_for_text("是否需要多余空行及编码？")
+        self.type(answers[1])
+
+
+class ProgressOnAPseudoTerminal(unittest.TestCase):
+    """What the program writes to a terminal while it generates: an update a frame
+    at most, and never a state that the file does not match."""
+
+    def setUp(self):
+        self.work = tempfile.mkdtemp(prefix="cnid-pty-")
+        self.addCleanup(subprocess.run, ["rm", "-rf", self.work])
+
+    def updates(self, output):
+        return [(int(done), percent) for done, percent in UPDATE.findall(output)]
+
+    def test_updates_at_the_screens_pace_and_the_last_one_before_the_last_number(self):
+        count = 300000
+        t = PseudoTerminal(self.work)
+        t.start_generation(count, "11")
+        started = time.monotonic()
+        finished_at = t.wait_for_text("已完成！请按任意键继续")
+        elapsed = time.monotonic() - started
+        updates = self.updates(t.text()[:finished_at])
+        # The first update, and the one before the last number: 299,999 finished,
+        # 99.9997 per cent shown as 100.00 over the percent sign.
+        self.assertEqual(updates[0], (0, "0.00"))
+        self.assertEqual(updates[-1], (count - 1, "100.00"))
+        dones = [done for done, _ in updates]
+        self.assertEqual(dones, sorted(set(dones)), "updates out of order or repeated")
+        for done, percent in updates:
+            self.assertEqual(percent, "%.2f" % (done * 100 / count), done)
+        # At most one update a frame (1/60 s), besides the first and the last:
+        # the generation took less than the time measured around it.
+        self.assertLessEqual(len(updates), 2 + 60 * elapsed,
+                             "%d updates in %.2f s" % (len(updates), elapsed))
+        t.type(" ")
+        t.wait_for_text("[0]:退出软件", after=finished_at)
+        t.type("0")
+        t.wait_for_text("请按[Q]键升级软件，或按任意键退出")
+        t.type(" ")
+        self.assertEqual(t.end(), 0)
+        with open(os.path.join(self.work, "SIDS.Txt"), "rb") as f:
+            self.assertEqual(f.read().count(b"\r\n"), 7 * count)
+
+    def test_an_interruption_leaves_the_records_that_the_screen_last_showed(self):
+        for signal_number in (signal.SIGINT, signal.SIGTERM):
+            with self.subTest(signal=signal_number.name):
+                t = PseudoTerminal(self.work)
+                t.start_generation(2000000000, "00")
+                # Some updates at the screen's pace, then the signal between two of them.
+                t.wait_for(lambda out: any(done >= 100000 for done, _ in self.updates(out)),
+                           what="100,000 numbers finished")
+                t.process.send_signal(signal_number)
+                self.assertEqual(t.end(), -signal_number)
+                last_done, last_percent = self.updates(t.text())[-1]
+                self.assertEqual(last_percent, "%.2f" % (last_done * 100 / 2000000000))
+                with open(os.path.join(self.work, "SIDS.Txt"), "rb") as f:
+                    records = f.read()
+                # Both answers 0: one record is 20 bytes.
+                self.assertEqual(len(records), 20 * last_done)
 
 
 if __name__ == "__main__":
