@@ -14,21 +14,22 @@ namespace {
 /// what those digits add to the check sum when the field starts at its position:
 /// a number is written and its check sum taken with one look-up per field,
 /// instead of a division per digit and seventeen products.
-template <int Values, int Width>
+template <size_t Values, size_t Width>
 struct FieldDigits {
   char text[Values][Width];
   int16_t sum[Values];
 };
 
-template <int Values, int Width>
-constexpr FieldDigits<Values, Width> MakeFieldDigits(int first_position) {
+template <size_t Values, size_t Width>
+constexpr FieldDigits<Values, Width> MakeFieldDigits(size_t first_position) {
   FieldDigits<Values, Width> field{};
-  for (int value = 0; value < Values; ++value) {
-    int rest = value;
+  for (size_t value = 0; value < Values; ++value) {
+    size_t rest = value;
     int sum = 0;
-    for (int i = Width - 1; i >= 0; --i) {
-      field.text[value][i] = static_cast<char>('0' + rest % 10);
-      sum += A[static_cast<size_t>(first_position + i)] * (rest % 10);
+    for (size_t i = Width; i-- > 0;) {
+      const auto digit = static_cast<int>(rest % 10);
+      field.text[value][i] = static_cast<char>('0' + digit);
+      sum += A[first_position + i] * digit;
       rest /= 10;
     }
     field.sum[value] = static_cast<int16_t>(sum);
@@ -47,7 +48,7 @@ constexpr auto kDayDigits = MakeFieldDigits<32, 2>(13);
 constexpr auto kSequenceDigits = MakeFieldDigits<1000, 3>(15);
 
 /// Writes `value` as `field` at `out`, adds its part to `sum`, returns the end.
-template <int Values, int Width>
+template <size_t Values, size_t Width>
 char* PutField(char* out, const FieldDigits<Values, Width>& field, int32_t value, int32_t& sum) {
   const auto at = static_cast<size_t>(value);
   std::memcpy(out, field.text[at], Width);
@@ -100,9 +101,10 @@ RandomNumber DrawNumber(RandomSource& random, const RegionTable& regions, int32_
   out = PutField(out, kMonthDigits, month, sum);
   out = PutField(out, kDayDigits, day, sum);
   out = PutField(out, kSequenceDigits, sequence, sum);
-  *out = four_digit_year
-             ? CheckCharacterOfSum(sum)
-             : CheckCharacter(std::string_view(number.chars, static_cast<size_t>(out - number.chars)));
+  *out =
+      four_digit_year
+          ? CheckCharacterOfSum(sum)
+          : CheckCharacter(std::string_view(number.chars, static_cast<size_t>(out - number.chars)));
   number.length = static_cast<uint8_t>(out + 1 - number.chars);
   return number;
 }

@@ -60,8 +60,9 @@ std::vector<std::string> RegionLines(const RegionTable& regions) {
   const std::span<const uint64_t> bits = regions.ListedBits();
   for (size_t word = 0; word < bits.size(); ++word) {
     for (uint64_t rest = bits[word]; rest != 0; rest &= rest - 1) {
-      const int32_t code = RegionTable::kFirstCode +
-                           static_cast<int32_t>(word * 64 + static_cast<size_t>(std::countr_zero(rest)));
+      const int32_t code =
+          RegionTable::kFirstCode +
+          static_cast<int32_t>(word * 64 + static_cast<size_t>(std::countr_zero(rest)));
       lines.push_back(Lines([&](StringLines& out) { EmitRegionLine(out, *regions.Lookup(code)); }));
     }
   }

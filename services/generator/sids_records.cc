@@ -13,9 +13,10 @@ constexpr char kLineEnd[] = {'\r', '\n'};
 constexpr int kMaxCountWidth = 11;
 
 // The most that one record may write, scratch bytes of the fixed-size copies
-// included: numbering line and number (32 each), their line ends, the report and
-// the empty line.
-constexpr size_t kRecordRoom = 2 * 32 + 2 * sizeof kLineEnd + ReportTemplates::kRoom + sizeof kLineEnd;
+// included: the numbering line (a block of 32 bytes), the number, the report and
+// three line ends.
+constexpr size_t kRecordRoom =
+    size_t{32} + sizeof(RandomNumber::chars) + ReportTemplates::kRoom + 3 * sizeof kLineEnd;
 
 /// Copies `N` bytes from `from`, of which the first `size` are wanted, and
 /// returns the end of those: a copy of fixed size, for the next copy to overwrite

@@ -301,6 +301,7 @@ TEST_F(Generator, ProgressAtTheScreensPace) {
   // The first update, one every three looks, and the one before the last number.
   const std::vector<int32_t> shown = {0, 3 * kLooks, 6 * kLooks, 9 * kLooks, 2999};
   std::vector<Rows> expected;
+  expected.reserve(shown.size());
   for (const int32_t done : shown) expected.push_back(ProgressRows(done, 3000));
   EXPECT_EQ(console_.updates, expected);
   EXPECT_EQ(console_.updates.front(), Rows("共3000件任务；已完成0   件", "已完成0.00 %"));
