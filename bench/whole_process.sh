@@ -210,7 +210,7 @@ def close_time():
 
 
 fresh, replacing = [], []
-for _ in range(3):
+for _ in range(5):
     if os.path.exists(SIDS):
         os.remove(SIDS)
     fresh.append(close_time())
