@@ -17,6 +17,8 @@
 #    /proc/PID/status while it waits at the completion message. (The maximum
 #    resident size that wait4 reports for a child also counts the measuring
 #    process that forked it.)
+# 5. The error report of an invalid number in a folder of 20,000 files and in an
+#    empty one: 50 numbers queried, the time of one report, medians.
 #
 # Keys come from a pipe in every run, so that only the output differs.
 #
@@ -94,11 +96,11 @@ def check_file(count, answers):
         sys.exit(f"SIDS.Txt holds {lines} lines, not {lines_per_record * count}")
 
 
-def run(argv, stdin, out, env=ENV):
+def run(argv, stdin, out, env=ENV, cwd=work):
     """Wall time of one process that reads `stdin` and writes to `out` (a pipe
-    when None, which is drained)."""
+    when None, which is drained), in the folder `cwd`."""
     start = time.perf_counter()
-    child = subprocess.Popen(argv, cwd=work, env=env, stdin=subprocess.PIPE,
+    child = subprocess.Popen(argv, cwd=cwd, env=env, stdin=subprocess.PIPE,
                              stdout=subprocess.PIPE if out is None else out,
                              stderr=subprocess.DEVNULL if out is None else out)
     reader = drain(child.stdout.fileno()) if out is None else None
@@ -248,5 +250,25 @@ def peak_kib(count):
 
 small, large = peak_kib(1000), peak_kib(3_000_000)
 print(f"peak resident size of the program: 1,000 numbers {small} KiB ({small / 1024:.1f} MiB), "
-      f"3,000,000 numbers {large} KiB ({large / 1024:.1f} MiB)")
+      f"3,000,000 numbers {large} KiB ({large / 1024:.1f} MiB)", flush=True)
+
+
+# 5. Error reports in a big folder. Without a graphical session and a terminal,
+# the report's lines are written on the console, which is a pipe here.
+def report_ms(folder, reports):
+    # Menu key 1, the invalid numbers, E back to the menu, 0 and a key to leave.
+    return run([cnid], b" 1" + b"123\n" * reports + b"E\n0x", None, cwd=folder) * 1000 / reports
+
+
+big, empty = os.path.join(work, "big"), os.path.join(work, "empty")
+os.mkdir(big)
+os.mkdir(empty)
+for k in range(20_000):
+    open(os.path.join(big, f"file{k:05}.txt"), "wb").close()
+in_big, in_empty = [], []
+for _ in range(rounds):
+    in_big.append(report_ms(big, 50))
+    in_empty.append(report_ms(empty, 50))
+print(f"error report of an invalid number: folder of 20,000 files "
+      f"{statistics.median(in_big):.3f} ms, empty folder {statistics.median(in_empty):.3f} ms")
 PYTHON
