@@ -1,5 +1,5 @@
-#ifndef CNID_SERVICES_REPORT_TEMPLATES_H_
-#define CNID_SERVICES_REPORT_TEMPLATES_H_
+#ifndef CNID_SERVICES_GENERATOR_REPORT_TEMPLATES_H_
+#define CNID_SERVICES_GENERATOR_REPORT_TEMPLATES_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -64,4 +64,4 @@ class ReportTemplates {
 
 }  // namespace cnid
 
-#endif  // CNID_SERVICES_REPORT_TEMPLATES_H_
+#endif  // CNID_SERVICES_GENERATOR_REPORT_TEMPLATES_H_
