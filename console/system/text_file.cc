@@ -68,7 +68,13 @@ bool TextFile::Lock(int fd) {
 }
 
 bool TextFile::Truncate(int fd) {
-  return RetryOnInterrupt([&] { return ::ftruncate(fd, 0); }) == 0 &&
+  // A file that is empty already is not cut: on ext4 a cut marks the file, and
+  // its close then starts writing all that was written since to the disk, half a
+  // second for ten million numbers. Its length is read under the lock, which no
+  // other careful writer holds meanwhile.
+  struct stat info;
+  return ::fstat(fd, &info) == 0 &&
+         (info.st_size == 0 || RetryOnInterrupt([&] { return ::ftruncate(fd, 0); }) == 0) &&
          ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0;
 }
 

@@ -46,7 +46,8 @@ class TextFile {
 
   /// Takes the exclusive lock without waiting for it.
   static bool Lock(int fd);
-  /// Cuts the locked file to nothing and makes its writes blocking again.
+  /// Cuts the locked file to nothing, unless it is empty, and makes its writes
+  /// blocking again.
   static bool Truncate(int fd);
   /// Puts a new, locked file under `path` in place of the linked one open in `*fd`.
   static bool ReplaceLinked(const std::string& path, int* fd);
