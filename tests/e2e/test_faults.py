@@ -528,8 +528,10 @@ class Resizing(FaultCase):
         self.assertTrue(s.running())
 
     def test_resize_during_a_generation(self):
+        # Enough numbers to last a few seconds, with the progress at the screen's pace.
+        count = 10000000
         s = self.session().start()
-        self.start_generation(s, 300000)
+        self.start_generation(s, count)
         self.finished_so_far(s, 1)
         resizes = 0
         while not any(FINISHED in row for row in s.screen()):
@@ -539,7 +541,10 @@ class Resizing(FaultCase):
         self.assertGreater(resizes, 0, "the generation ended before the first resize")
         s.type(" ")
         s.wait_for(lambda rows: rows == MENU)
-        self.assertEqual(len(bare_records(s.file("SIDS.Txt"))), 300000)
+        sids = s.file("SIDS.Txt")
+        self.assertEqual(len(sids), 20 * count)
+        # Whole, valid records at both ends (checking all ten million would take long).
+        self.assertEqual(len(bare_records(sids[:400000] + sids[-400000:])), 40000)
 
     def test_terminals_smaller_than_the_menu(self):
         for width, height in ((40, 10), (80, 1), (48, 2)):
