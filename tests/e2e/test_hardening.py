@@ -224,7 +224,13 @@ class BlockedOutput(FaultCase):
                 s.thaw_terminal()
                 self.assertTrue(gone, "still running with its terminal frozen")
                 self.assertEqual(s.wait_for_exit(), 128 + sig)
-                self.assertGreaterEqual(len(bare_records(s.file("SIDS.Txt"))), 1000)
+                # With the progress at the screen's pace the terminal fills slowly, and
+                # the file may hold millions of records by then: whole records, and
+                # valid ones at both ends.
+                sids = s.file("SIDS.Txt")
+                self.assertEqual(len(sids) % 20, 0, "a cut record")
+                self.assertGreaterEqual(len(sids) // 20, 1000)
+                bare_records(sids[:200000] + sids[-200000:])
                 self.assertFalse(is_locked(os.path.join(s.cwd, "SIDS.Txt")))
                 # The attributes' sequence may not have got through to a terminal
                 # that took nothing; the modes are back whatever it took.
