@@ -81,7 +81,10 @@ RandomNumber DrawNumber(RandomSource& random, const RegionTable& regions, int32_
   const int day =
       1 + static_cast<int>(random.Below(static_cast<uint32_t>(DaysInMonth(year, month))));
   const int sequence = 1 + static_cast<int>(random.Below(999));
+  return ComposeNumber(code, year, month, day, sequence);
+}
 
+RandomNumber ComposeNumber(int32_t code, int32_t year, int month, int day, int sequence) {
   RandomNumber number;
   number.code = code;
   // The sums are those of the fields at their places, which a four-digit year

@@ -31,6 +31,10 @@ struct RandomNumber {
 /// then appends the check character.
 RandomNumber DrawNumber(RandomSource& random, const RegionTable& regions, int32_t current_year);
 
+/// The number of region `code`, born on `year`-`month`-`day`, with sequence code
+/// `sequence` (1 to 999) and its check character.
+RandomNumber ComposeNumber(int32_t code, int32_t year, int month, int day, int sequence);
+
 /// Days of `month` (1..12) in `year`: 28 or 29 for February by the leap year rule.
 int DaysInMonth(int32_t year, int month);
 

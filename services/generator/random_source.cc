@@ -31,15 +31,21 @@ TwisterKernel RandomSource::BestKernel() {
   return TwisterKernel::kPortable;
 }
 
-RandomSource::RandomSource() : RandomSource(BestKernel()) {}
+RandomSource::RandomSource() : RandomSource(BestKernel(), kSeed) {}
 
-RandomSource::RandomSource(TwisterKernel kernel)
-    : kernel_(Supports(kernel) ? kernel : TwisterKernel::kPortable), ops_(KernelOf(kernel_)) {}
+RandomSource::RandomSource(TwisterKernel kernel) : RandomSource(kernel, kSeed) {}
+
+RandomSource::RandomSource(uint32_t seed) : RandomSource(BestKernel(), seed) {}
+
+RandomSource::RandomSource(TwisterKernel kernel, uint32_t seed)
+    : kernel_(Supports(kernel) ? kernel : TwisterKernel::kPortable),
+      ops_(KernelOf(kernel_)),
+      seed_(seed) {}
 
 void RandomSource::Refill() {
   // The seed is applied on the first draw of the run, as the reference does.
   if (!seeded_) {
-    twister::Seed(state_, kSeed);
+    twister::Seed(state_, seed_);
     seeded_ = true;
   }
   ops_->regenerate(state_, block_);

@@ -18,9 +18,11 @@ enum class TwisterKernel : unsigned char {
   kAvx2,      // 256-bit vectors and gathers, where the processor has them
 };
 
-/// The run's one MT19937 (the 32-bit Mersenne Twister of the published reference),
-/// seeded with 0 on its first draw and never reseeded: every run of the program
-/// draws the same sequence, which std::mt19937 seeded with 0 also gives.
+/// An MT19937 (the 32-bit Mersenne Twister of the published reference), seeded on
+/// its first draw by the reference rule and never reseeded. The interactive
+/// program's one source is seeded with 0, so every run draws the same sequence,
+/// which std::mt19937 seeded with 0 also gives; the command line may ask for any
+/// other seed.
 ///
 /// Outputs are made 624 at a time: the whole state is regenerated and tempered in
 /// one vectorised pass, and draws are then read from that block.
@@ -29,10 +31,12 @@ class RandomSource {
   static constexpr uint32_t kSeed = 0;
   static constexpr int kBlockSize = 624;
 
-  /// Uses the fastest kernel that this processor runs.
+  /// Seeded with kSeed; uses the fastest kernel that this processor runs.
   RandomSource();
-  /// Uses `kernel`, which must be supported (see Supports).
+  /// Seeded with kSeed; uses `kernel`, which must be supported (see Supports).
   explicit RandomSource(TwisterKernel kernel);
+  /// Seeded with `seed`; uses the fastest kernel that this processor runs.
+  explicit RandomSource(uint32_t seed);
 
   static bool Supports(TwisterKernel kernel);
   static TwisterKernel BestKernel();
@@ -47,6 +51,20 @@ class RandomSource {
   /// Draw below n (n >= 1): the upper half of the 64-bit product of the next
   /// output and n, from 0 to n - 1. Consumes exactly one output.
   uint32_t Below(uint32_t n) { return Scale(Next(), n); }
+
+  /// Draw below n (n >= 1) with every value exactly equally likely: as Below,
+  /// except that the few outputs which would favour some values are drawn again
+  /// (Lemire's method), so it may consume more than one output.
+  uint32_t UniformBelow(uint32_t n) {
+    uint64_t product = static_cast<uint64_t>(Next()) * n;
+    if (static_cast<uint32_t>(product) < n) {
+      const uint32_t threshold = (0U - n) % n;
+      while (static_cast<uint32_t>(product) < threshold) {
+        product = static_cast<uint64_t>(Next()) * n;
+      }
+    }
+    return static_cast<uint32_t>(product >> 32);
+  }
 
   /// Draws below n again and again until the bit of the drawn value is set in
   /// `accept` (bit v of word v / 64), and returns that value. Consumes exactly the
@@ -67,8 +85,11 @@ class RandomSource {
   void Refill();
   void MarkHits(uint32_t n, const uint64_t* accept);
 
+  RandomSource(TwisterKernel kernel, uint32_t seed);
+
   TwisterKernel kernel_;
   const twister::Kernel* ops_;
+  uint32_t seed_;
   bool seeded_ = false;
   int position_ = kBlockSize;
   // Which draws of the current block are accepted, for the bound and bitset in

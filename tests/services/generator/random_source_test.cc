@@ -70,6 +70,39 @@ TEST_P(RandomSourceKernel, BelowTakesTheUpperHalfOfTheProduct) {
   }
 }
 
+TEST(RandomSource, OtherSeedsGiveTheOutputsOfMt19937SeededAlike) {
+  for (const uint32_t seed : {1U, 5489U, 20261213U, 0xFFFFFFFFU}) {
+    RandomSource source(seed);
+    std::mt19937 reference(seed);
+    for (int i = 0; i < 2000; ++i) ASSERT_EQ(source.Next(), reference()) << "seed " << seed;
+  }
+}
+
+// The exact rule written out: an output is kept when the low half of its product
+// with n is at least 2^32 mod n, the count of low halves that would favour some
+// values; its value is the high half.
+uint32_t ReferenceUniformBelow(std::mt19937& reference, uint32_t n) {
+  const uint64_t favoured = (uint64_t{1} << 32) % n;
+  for (;;) {
+    const uint64_t product = uint64_t{reference()} * n;
+    if ((product & 0xFFFFFFFFU) >= favoured) return static_cast<uint32_t>(product >> 32);
+  }
+}
+
+TEST(RandomSource, UniformBelowDrawsAgainOnlyForTheFavouredOutputs) {
+  // 0x80000001 discards almost half of all outputs; powers of two discard none.
+  const uint32_t bounds[] = {1, 2, 3, 499, 500, 999, 36524, 1U << 20, 0x80000001U, 0xFFFFFFFFU};
+  RandomSource source(7U);
+  std::mt19937 reference(7);
+  for (int round = 0; round < 2000; ++round) {
+    for (const uint32_t n : bounds) {
+      const uint32_t value = source.UniformBelow(n);
+      ASSERT_EQ(value, ReferenceUniformBelow(reference, n)) << "bound " << n;
+      ASSERT_LT(value, n);
+    }
+  }
+}
+
 // A bitset of `n` bits where each bit is set with probability `density`.
 std::vector<uint64_t> RandomBitset(uint32_t n, double density, uint32_t seed) {
   std::vector<uint64_t> bits((n + 63) / 64, 0);

@@ -1,0 +1,98 @@
+#include "services/generator/number_generator.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "core/validator.h"
+
+namespace cnid {
+
+namespace {
+
+/// The admissible region codes, or nullopt with `error` set.
+std::optional<std::vector<int32_t>> ChooseRegions(std::span<const int32_t> drawable,
+                                                  const RegionFilter& filter, std::string& error) {
+  for (const std::string& prefix : filter.prefixes) {
+    if (!IsRegionPrefix(prefix)) {
+      error = "--region '" + prefix + "': expected 2, 4 or 6 digits";
+      return std::nullopt;
+    }
+  }
+  std::vector<int32_t> codes = MatchingCodes(drawable, filter);
+  if (codes.empty()) {
+    error = "no listed region code matches the region filters";
+    return std::nullopt;
+  }
+  return codes;
+}
+
+}  // namespace
+
+std::optional<NumberGenerator> NumberGenerator::Plan(const RegionTable& table,
+                                                     std::span<const int32_t> drawable,
+                                                     const GenerationRequest& request,
+                                                     std::chrono::year_month_day today,
+                                                     std::string& error) {
+  if (request.unique && !request.invalid.empty()) {
+    error = "--unique and --invalid do not go together: spoilt numbers can repeat";
+    return std::nullopt;
+  }
+  auto regions = ChooseRegions(drawable, request.regions, error);
+  if (!regions) return std::nullopt;
+  std::optional<BirthWindow> births = DefaultBirthWindow(today);
+  if (!request.births.empty()) births = ChooseBirthWindow(request.births, today, error);
+  if (!births) return std::nullopt;
+
+  // The interactive draw picks among all the table's codes, so it serves only
+  // when every one of them may be drawn.
+  const std::vector<int32_t> listed = ListedCodes(table);
+  const bool interactive = !request.filtered() && std::ranges::equal(*regions, listed);
+  AdmissibleNumbers numbers(std::move(*regions), *births, request.sex);
+  if (request.unique && numbers.size() < request.count) {
+    error = "--unique: the filters admit " + std::to_string(numbers.size()) +
+            " numbers, fewer than the " + std::to_string(request.count) + " asked for";
+    return std::nullopt;
+  }
+  return NumberGenerator(table, std::move(numbers), interactive, static_cast<int>(today.year()),
+                         request);
+}
+
+NumberGenerator::NumberGenerator(const RegionTable& table, AdmissibleNumbers numbers,
+                                 bool interactive, int32_t current_year,
+                                 const GenerationRequest& request)
+    : table_(&table),
+      numbers_(std::move(numbers)),
+      interactive_(interactive && !request.unique),
+      current_year_(current_year),
+      invalid_(request.invalid),
+      random_(request.seed) {
+  if (request.unique) order_.emplace(numbers_.size(), request.seed);
+}
+
+GeneratedNumber NumberGenerator::Next() {
+  GeneratedNumber made{NextValid(), {}};
+  ++made_;
+  if (!invalid_.empty()) {
+    const InvalidKind kind =
+        invalid_.size() == 1
+            ? invalid_.front()
+            : invalid_[random_.UniformBelow(static_cast<uint32_t>(invalid_.size()))];
+    Spoil(made.number, kind, random_, *table_);
+    JIANYAN(made.number.text(), *table_, made.errors);
+  }
+  return made;
+}
+
+RandomNumber NumberGenerator::NextValid() {
+  if (interactive_) return DrawNumber(random_, *table_, current_year_);
+  if (order_) return Compose(numbers_.At((*order_)(made_)));
+  return Compose(numbers_.Draw(random_));
+}
+
+RandomNumber NumberGenerator::Compose(const NumberParts& parts) const {
+  return ComposeNumber(parts.region, static_cast<int>(parts.birth.year()),
+                       static_cast<int>(static_cast<unsigned>(parts.birth.month())),
+                       static_cast<int>(static_cast<unsigned>(parts.birth.day())), parts.sequence);
+}
+
+}  // namespace cnid
