@@ -43,10 +43,11 @@ std::optional<NumberGenerator> NumberGenerator::Plan(const RegionTable& table,
   if (!request.births.empty()) births = ChooseBirthWindow(request.births, today, error);
   if (!births) return std::nullopt;
 
-  // The interactive draw picks among all the table's codes, so it serves only
-  // when every one of them may be drawn.
-  const std::vector<int32_t> listed = ListedCodes(table);
-  const bool interactive = !request.filtered() && std::ranges::equal(*regions, listed);
+  // Plain valid numbers from every code of the table are drawn as the interactive
+  // generator draws them; its draw picks among all the table's codes, so it
+  // serves only when every one of them may be drawn.
+  const bool interactive = !request.filtered() && !request.unique && request.invalid.empty() &&
+                           std::ranges::equal(*regions, ListedCodes(table));
   AdmissibleNumbers numbers(std::move(*regions), *births, request.sex);
   if (request.unique && numbers.size() < request.count) {
     error = "--unique: the filters admit " + std::to_string(numbers.size()) +
@@ -62,7 +63,7 @@ NumberGenerator::NumberGenerator(const RegionTable& table, AdmissibleNumbers num
                                  const GenerationRequest& request)
     : table_(&table),
       numbers_(std::move(numbers)),
-      interactive_(interactive && !request.unique),
+      interactive_(interactive),
       current_year_(current_year),
       invalid_(request.invalid),
       random_(request.seed) {

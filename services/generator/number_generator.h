@@ -44,10 +44,11 @@ struct GeneratedNumber {
 
 /// Makes the numbers of one request, one at a time, in constant memory.
 ///
-/// Without filters, and drawing from every code the table lists, numbers are
+/// Valid numbers without filters, drawn from every code the table lists, are
 /// drawn as the interactive generator draws them, from an MT19937 seeded with the
-/// request's seed: seed 0 repeats the interactive program's sequence. With
-/// filters, every admissible number is equally likely. With --unique, the
+/// request's seed: seed 0 repeats the interactive program's sequence. Otherwise
+/// every admissible number is equally likely (spoilt ones are made from such
+/// draws, which cost a fraction of the interactive draw's). With --unique, the
 /// admissible numbers are taken in the order of a keyed permutation, so none
 /// comes twice and nothing is remembered.
 class NumberGenerator {

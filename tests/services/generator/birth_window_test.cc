@@ -113,6 +113,15 @@ TEST(BirthWindow, DefaultIsTheInteractiveGeneratorsHundredYears) {
   EXPECT_EQ(IsoDate(window.last), "2025-12-31");
 }
 
+/// The ranges of several --born options.
+std::vector<DateBounds> Asked(const std::vector<const char*>& born) {
+  std::vector<DateBounds> asked;
+  asked.reserve(born.size());
+  std::string error;
+  for (const char* text : born) asked.push_back(*ParseBornRange(text, error));
+  return asked;
+}
+
 TEST(BirthWindow, ChosenWindowsAreClampedToRealBirthDates) {
   const year_month_day today = Date(2026, 12, 13);
   struct Case {
@@ -133,10 +142,8 @@ TEST(BirthWindow, ChosenWindowsAreClampedToRealBirthDates) {
       {{"1990..2010", "2005-06-01.."}, "2005-06-01", "2010-12-31"},
   };
   for (const Case& c : cases) {
-    std::vector<DateBounds> asked;
     std::string error;
-    for (const char* text : c.born) asked.push_back(*ParseBornRange(text, error));
-    const auto window = ChooseBirthWindow(asked, today, error);
+    const auto window = ChooseBirthWindow(Asked(c.born), today, error);
     ASSERT_TRUE(window) << error;
     EXPECT_EQ(IsoDate(window->first), c.first) << c.born.front();
     EXPECT_EQ(IsoDate(window->last), c.last) << c.born.front();
@@ -147,10 +154,8 @@ TEST(BirthWindow, NoDayLeftIsAnError) {
   const year_month_day today = Date(2026, 12, 13);
   for (const auto& born : std::vector<std::vector<const char*>>{
            {"2030.."}, {"1700..1800"}, {"1990..1995", "2000..2005"}}) {
-    std::vector<DateBounds> asked;
     std::string error;
-    for (const char* text : born) asked.push_back(*ParseBornRange(text, error));
-    EXPECT_FALSE(ChooseBirthWindow(asked, today, error)) << born.front();
+    EXPECT_FALSE(ChooseBirthWindow(Asked(born), today, error)) << born.front();
     EXPECT_NE(error.find("no birth date"), std::string::npos) << error;
   }
 }

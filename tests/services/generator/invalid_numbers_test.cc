@@ -88,8 +88,9 @@ TEST(InvalidNumbers, SequenceWithOtherCharactersIsErrorFiveAlone) {
   ForSpoilt(InvalidKind::kSequence, 3000,
             [](const std::string& valid, const std::string& text, const Errors& errors) {
               ASSERT_EQ(errors, Errors{5}) << text;
-              for (const int place : Changed(valid, text))
+              for (const int place : Changed(valid, text)) {
                 ASSERT_TRUE(place >= 14 && place <= 16) << text;
+              }
             });
 }
 
