@@ -1,18 +1,214 @@
 #include "cli/generate_command.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "cli/command_error.h"
+#include "cli/generated_records.h"
 #include "cli/help_text.h"
+#include "cli/output_options.h"
+#include "cli/output_stream.h"
+#include "cli/progress_bar.h"
+#include "cli/region_choice.h"
+#include "cli/replacing_file.h"
+#include "services/generator/number_generator.h"
 
 namespace cnid::cli {
 
+namespace {
+
+// The progress display and a held interruption are looked at once per this many
+// numbers: often enough to answer within a millisecond, rarely enough to cost
+// nothing.
+constexpr uint64_t kLookEvery = 4096;
+
+const std::map<std::string, GenerateFormat> kFormats = {
+    {"plain", GenerateFormat::kPlain}, {"tsv", GenerateFormat::kTsv},
+    {"csv", GenerateFormat::kCsv},     {"jsonl", GenerateFormat::kJsonl},
+    {"sids", GenerateFormat::kSids}};
+
+struct GenerateOptions {
+  std::string count = "1";
+  std::string seed;
+  std::vector<std::string> regions;
+  bool county_only = false;
+  std::string born;
+  std::string age;
+  std::string sex;
+  bool unique = false;
+  std::string invalid;
+  std::string format = "plain";
+  OutputOptions output;
+  bool header = false;
+  bool reports = false;
+  bool numbered = false;
+  std::string file;
+  bool verbose = false;
+  RegionChoice region_choice;
+  // Set by the parser: whether --born and --age were given.
+  CLI::Option* born_option = nullptr;
+  CLI::Option* age_option = nullptr;
+};
+
+/// The value of a whole number option: decimal digits only, no sign, at most `most`.
+uint64_t WholeNumber(std::string_view option, const std::string& text, uint64_t most) {
+  uint64_t value = 0;
+  const auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || status != std::errc() || end != text.data() + text.size() || value > most) {
+    throw CommandError(
+        FillIn(Tr(help::kNotAWholeNumber), {std::string(option), text, std::to_string(most)}));
+  }
+  return value;
+}
+
+std::chrono::year_month_day CivilDate(LocalDate date) {
+  return {std::chrono::year{date.year}, std::chrono::month{date.month},
+          std::chrono::day{date.day}};
+}
+
+void AddFilterOptions(CLI::App& generate, GenerateOptions& options) {
+  generate.add_option("--region", options.regions, Tr(help::kRegionPrefix))
+      ->option_text("PREFIX");
+  generate.add_flag("--county-only", options.county_only, Tr(help::kCountyOnly));
+  options.born_option =
+      generate.add_option("--born", options.born, Tr(help::kBorn))->option_text("FROM..TO");
+  options.age_option =
+      generate.add_option("--age", options.age, Tr(help::kAge))->option_text("A..B");
+  generate.add_option("--sex", options.sex, Tr(help::kSex))
+      ->transform(CLI::IsMember({"f", "m"}, CLI::ignore_case))
+      ->option_text("f|m");
+}
+
+void AddLayoutOptions(CLI::App& generate, GenerateOptions& options) {
+  generate.add_option("--format", options.format, Tr(help::kGenerateFormat))
+      ->transform(CLI::IsMember(kFormats, CLI::ignore_case))
+      ->option_text("FORMAT");
+  AddEncodingOption(generate, options.output.encoding);
+  generate.add_flag("--crlf", options.output.crlf, Tr(help::kCrlf));
+  generate.add_flag("--header", options.header, Tr(help::kFieldNames));
+  generate.add_flag("--reports", options.reports, Tr(help::kReports));
+  generate.add_flag("--numbered", options.numbered, Tr(help::kNumbered));
+  generate.add_option("-o,--output", options.file, Tr(help::kOutputFile))->option_text("FILE");
+}
+
+/// What the options ask for; throws CommandError for a malformed range or kind.
+GenerationRequest Request(const GenerateOptions& options, uint32_t seed,
+                          std::chrono::year_month_day today) {
+  GenerationRequest request{.regions = {options.regions, options.county_only},
+                            .sex = options.sex.empty()       ? Sex::kAny
+                                   : options.sex[0] == 'f' ? Sex::kFemale
+                                                           : Sex::kMale,
+                            .count = WholeNumber("--count", options.count, UINT64_MAX),
+                            .seed = seed,
+                            .unique = options.unique};
+  std::string error;
+  if (options.born_option->count() > 0) {
+    const auto born = ParseBornRange(options.born, error);
+    if (!born) throw CommandError(error);
+    request.births.push_back(*born);
+  }
+  if (options.age_option->count() > 0) {
+    const auto age = ParseAgeRange(options.age, today, error);
+    if (!age) throw CommandError(error);
+    request.births.push_back(*age);
+  }
+  if (!options.invalid.empty()) {
+    auto kinds = ParseInvalidKinds(options.invalid, error);
+    if (!kinds) throw CommandError(error);
+    request.invalid = std::move(*kinds);
+  }
+  return request;
+}
+
+/// Options that only one layout or only valid numbers have.
+void CheckLayout(const GenerateOptions& options) {
+  if (kFormats.at(options.format) != GenerateFormat::kSids) {
+    if (options.reports) throw CommandError(FillIn(Tr(help::kSidsOnly), {"--reports"}));
+    if (options.numbered) throw CommandError(FillIn(Tr(help::kSidsOnly), {"--numbered"}));
+  }
+  if (options.reports && !options.invalid.empty()) {
+    throw CommandError(Tr(help::kNoReportOfInvalid));
+  }
+}
+
+/// --verbose: "cnid: generate: seed S, N admissible numbers".
+void SaySummary(const Environment& environment, uint32_t seed, const NumberGenerator& generator) {
+  const std::string summary = FillIn(
+      Tr(help::kGenerateSummary),
+      {std::to_string(seed), std::to_string(generator.admissible()),
+       generator.draws_as_interactive() ? Tr(help::kAsInteractive) : std::string()});
+  OutputStream(environment.error_fd).WriteNow("cnid: generate: " + summary + "\n");
+}
+
+int RunGenerate(const GenerateOptions& options, const Environment& environment) {
+  CheckLayout(options);
+  const std::chrono::year_month_day today = CivilDate(environment.today);
+  const uint32_t seed = options.seed.empty()
+                            ? std::random_device()()
+                            : static_cast<uint32_t>(WholeNumber("--seed", options.seed, UINT32_MAX));
+  const GenerationRequest request = Request(options, seed, today);
+  const RegionTable table = ChooseRegionTable(options.region_choice);
+  std::string error;
+  auto generator = NumberGenerator::Plan(table, ListedCodes(table), request, today, error);
+  if (!generator) throw CommandError(error);
+  if (options.verbose) SaySummary(environment, seed, *generator);
+
+  std::optional<ReplacingFile> file;
+  if (!options.file.empty()) file.emplace(options.file);
+  OutputStream out(file ? file->fd() : environment.output_fd);
+  GeneratedRecords records(out, {.format = kFormats.at(options.format),
+                                 .output = options.output,
+                                 .header = options.header,
+                                 .reports = options.reports,
+                                 .numbered = options.numbered,
+                                 .count = request.count,
+                                 .today = environment.today});
+  ProgressBar progress(environment.error_fd, environment.error_is_terminal, "numbers",
+                       request.count);
+  for (uint64_t done = 0; done < request.count; ++done) {
+    if (done % kLookEvery == 0) {
+      progress.Update(done, done);
+      if (file && file->Interrupted()) {
+        progress.Finish();
+        // Removes the temporary file; the held signal then ends the process.
+        file.reset();
+        return kUsageStatus;
+      }
+    }
+    records.Add(generator->Next());
+  }
+  records.Finish();
+  progress.Finish();
+  if (file) file->Commit();
+  return 0;
+}
+
+}  // namespace
+
 Command AddGenerateCommand(CLI::App& cnid) {
   CLI::App* generate = cnid.add_subcommand("generate", Tr(help::kGenerate));
-  // The generator's engine and options come in their own change; until then the
-  // command exists so that help and completion list it, and refuses to run.
-  return {generate, [](const Environment& /*environment*/) -> int {
-            throw CommandError(Tr(help::kNotBuilt));
+  auto options = std::make_shared<GenerateOptions>();
+  generate->add_option("-n,--count", options->count, Tr(help::kGenerateCount))
+      ->option_text("N");
+  generate->add_option("--seed", options->seed, Tr(help::kSeed))->option_text("S");
+  AddFilterOptions(*generate, *options);
+  AddRegionOptions(*generate, options->region_choice);
+  generate->add_flag("--unique", options->unique, Tr(help::kUnique));
+  generate->add_option("--invalid", options->invalid, Tr(help::kInvalid))
+      ->option_text("KIND[,KIND...]");
+  AddLayoutOptions(*generate, *options);
+  generate->add_flag("--verbose", options->verbose, Tr(help::kVerbose));
+  generate->footer(Tr(help::kGenerateFooter));
+  return {generate, [options](const Environment& environment) {
+            return RunGenerate(*options, environment);
           }};
 }
 

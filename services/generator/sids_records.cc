@@ -10,13 +10,13 @@ namespace {
 const std::string_view kOrdinalPrefix = "       第";
 const std::string_view kOrdinalSuffix = "件身份证";
 constexpr char kLineEnd[] = {'\r', '\n'};
-constexpr int kMaxCountWidth = 11;
+constexpr int kMaxCountWidth = 20;
 
 // The most that one record may write, scratch bytes of the fixed-size copies
-// included: the numbering line (a block of 32 bytes), the number, the report and
+// included: the numbering line (a block of 48 bytes), the number, the report and
 // three line ends.
 constexpr size_t kRecordRoom =
-    size_t{32} + sizeof(RandomNumber::chars) + ReportTemplates::kRoom + 3 * sizeof kLineEnd;
+    size_t{48} + sizeof(RandomNumber::chars) + ReportTemplates::kRoom + 3 * sizeof kLineEnd;
 
 /// Copies `N` bytes from `from`, of which the first `size` are wanted, and
 /// returns the end of those: a copy of fixed size, for the next copy to overwrite

@@ -30,8 +30,9 @@ class SidsRecords {
  public:
   static constexpr size_t kBufferSize = size_t{1} << 20;
 
-  /// `count_width` is the number of characters of the requested count, at most
-  /// 11. `regions` names the regions in the holder reports, and must outlive this.
+  /// `count_width` is the number of characters of the requested count: at most 11
+  /// for the interactive program's 32-bit counts, 20 for the command line's 64-bit
+  /// ones. `regions` names the regions in the holder reports, and must outlive this.
   SidsRecords(BlockSink& sink, const RegionTable& regions, int count_width, bool holder_reports,
               bool numbered);
   SidsRecords(const SidsRecords&) = delete;
@@ -49,7 +50,7 @@ class SidsRecords {
   BlockSink& sink_;
   bool numbered_;
   std::optional<ReportTemplates> reports_;  // only when holder reports are asked for
-  char ordinal_line_[32] = {};              // "       第", the record number, "件身份证"
+  char ordinal_line_[48] = {};              // "       第", the record number, "件身份证"
   size_t ordinal_size_ = 0;
   char* ordinal_digits_ = nullptr;  // the record number, inside ordinal_line_
   int count_width_;

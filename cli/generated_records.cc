@@ -1,0 +1,86 @@
+#include "cli/generated_records.h"
+
+#include "core/check_character.h"
+
+namespace cnid::cli {
+
+namespace {
+
+/// The characters of the decimal text of `count`: the width of the numbering.
+int CountWidth(uint64_t count) { return static_cast<int>(std::to_string(count).size()); }
+
+RecordFormat RecordFormatOf(GenerateFormat format) {
+  switch (format) {
+    case GenerateFormat::kCsv:
+      return RecordFormat::kCsv;
+    case GenerateFormat::kJsonl:
+      return RecordFormat::kJsonl;
+    default:
+      return RecordFormat::kTsv;
+  }
+}
+
+bool HasError(const ErrorList& errors, ErrorNumber wanted) {
+  for (int k = 1; k <= errors.count(); ++k) {
+    if (errors.at(k) == wanted) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+GeneratedRecords::GeneratedRecords(OutputStream& out, const GeneratedLayout& layout)
+    : out_(out), layout_(layout), blocks_(out) {
+  switch (layout_.format) {
+    case GenerateFormat::kPlain:
+      break;
+    case GenerateFormat::kSids:
+      sids_.emplace(blocks_, CountWidth(layout_.count), layout_.reports, layout_.numbered);
+      break;
+    default: {
+      OutputOptions options = layout_.output;
+      options.format = RecordFormatOf(layout_.format);
+      records_.emplace(options, RecordLayout{.text_key = "number"});
+      if (layout_.header) {
+        records_->AppendHeader("number", line_);
+        out_.Write(line_);
+        line_.clear();
+      }
+      break;
+    }
+  }
+}
+
+void GeneratedRecords::Add(const GeneratedNumber& made) {
+  if (sids_) {
+    sids_->Add(made.number);
+  } else if (records_) {
+    AddRecord(made);
+  } else {
+    line_.assign(made.number.text());
+    line_ += layout_.output.crlf ? "\r\n" : "\n";
+    out_.Write(line_);
+  }
+}
+
+void GeneratedRecords::AddRecord(const GeneratedNumber& made) {
+  const std::string_view text = made.number.text();
+  NumberRecord record;
+  record.text = text;
+  record.errors = made.errors;
+  if (made.errors.empty()) {
+    record.holder = DescribeHolder(text, made.number.region, layout_.today);
+  } else if (HasError(made.errors, ErrorNumber::kCheckCharacterWrong)) {
+    record.expected_check = CheckCharacter(text);
+  }
+  line_.clear();
+  records_->Append(record, line_);
+  out_.Write(line_);
+}
+
+void GeneratedRecords::Finish() {
+  if (sids_) sids_->Flush();
+  out_.Flush();
+}
+
+}  // namespace cnid::cli

@@ -1,0 +1,76 @@
+#ifndef CNID_CLI_GENERATED_RECORDS_H_
+#define CNID_CLI_GENERATED_RECORDS_H_
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "cli/output_options.h"
+#include "cli/output_stream.h"
+#include "cli/record_writer.h"
+#include "console/console.h"
+#include "services/generator/number_generator.h"
+#include "services/generator/sids_records.h"
+
+namespace cnid::cli {
+
+/// The layouts of `cnid generate`.
+enum class GenerateFormat : uint8_t {
+  kPlain,  // the number alone, one a line
+  kTsv,    // the records of check, with "number" for "input"
+  kCsv,
+  kJsonl,
+  kSids,  // the interactive program's SIDS.Txt: GBK, CR LF, whatever the options
+};
+
+/// How the generated numbers are written.
+struct GeneratedLayout {
+  GenerateFormat format = GenerateFormat::kPlain;
+  /// Character set and line end of plain, tsv, csv and jsonl.
+  OutputOptions output;
+  /// tsv, csv: a first row naming the fields.
+  bool header = false;
+  /// sids: the holder report after each number; numbering and blank lines.
+  bool reports = false;
+  bool numbered = false;
+  /// sids: the count asked for, whose width the numbering lines take.
+  uint64_t count = 0;
+  /// For the ages of jsonl.
+  LocalDate today;
+};
+
+/// Writes generated numbers to `out` in the chosen layout, buffered in large
+/// blocks; Finish writes what is left.
+class GeneratedRecords {
+ public:
+  GeneratedRecords(OutputStream& out, const GeneratedLayout& layout);
+  GeneratedRecords(const GeneratedRecords&) = delete;
+  GeneratedRecords& operator=(const GeneratedRecords&) = delete;
+
+  void Add(const GeneratedNumber& made);
+  void Finish();
+
+ private:
+  /// SidsRecords hands its blocks to the output stream.
+  class StreamBlocks : public BlockSink {
+   public:
+    explicit StreamBlocks(OutputStream& out) : out_(out) {}
+    void WriteBlock(std::string_view bytes) override { out_.WriteNow(bytes); }
+
+   private:
+    OutputStream& out_;
+  };
+
+  void AddRecord(const GeneratedNumber& made);
+
+  OutputStream& out_;
+  GeneratedLayout layout_;
+  std::string line_;
+  std::optional<RecordWriter> records_;
+  StreamBlocks blocks_;
+  std::optional<SidsRecords> sids_;
+};
+
+}  // namespace cnid::cli
+
+#endif  // CNID_CLI_GENERATED_RECORDS_H_
