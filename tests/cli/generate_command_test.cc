@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/check_character.h"
+#include "core/error_list.h"
+#include "core/region_table.h"
+#include "core/validator.h"
+#include "tests/cli/cnid_run.h"
+
+namespace cnid::cli {
+namespace {
+
+const RegionTable& Table() {
+  static const RegionTable table = RegionTable::Filled();
+  return table;
+}
+
+/// The validator's findings, joined by commas as the records write them.
+std::string Findings(const std::string& number) {
+  ErrorList errors;
+  JIANYAN(number, Table(), errors);
+  std::string text;
+  for (int k = 1; k <= errors.count(); ++k) {
+    text += (k > 1 ? "," : "") + std::to_string(static_cast<int>(errors.at(k)));
+  }
+  return text;
+}
+
+std::vector<std::string> Fields(const std::string& line, char delimiter) {
+  std::vector<std::string> fields;
+  std::istringstream in(line);
+  for (std::string field; std::getline(in, field, delimiter);) fields.push_back(field);
+  if (!line.empty() && line.back() == delimiter) fields.emplace_back();
+  return fields;
+}
+
+TEST(Generate, FilteredNumbersAreValidAndDescribedInEveryFormat) {
+  const std::vector<std::string> filters = {"--region", "4201", "--region", "65", "--county-only",
+                                            "--born",   "1990..1999-06-30", "--sex", "m"};
+  for (const std::string format : {"plain", "tsv", "csv"}) {
+    std::vector<std::string> args = {"generate", "-n", "3000", "--seed", "8", "--format", format};
+    args.insert(args.end(), filters.begin(), filters.end());
+    const Outcome outcome = Cnid(args);
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.err, "");
+    const std::vector<std::string> lines = Lines(outcome.out);
+    ASSERT_EQ(lines.size(), 3000U);
+    for (const std::string& line : lines) {
+      const std::vector<std::string> fields = Fields(line, format == "csv" ? ',' : '\t');
+      const std::string& number = fields[0];
+      ASSERT_EQ(Findings(number), "") << line;
+      ASSERT_TRUE(number.starts_with("4201") || number.starts_with("65")) << line;
+      ASSERT_NE(number.substr(4, 2), "00") << "not county level: " << line;
+      ASSERT_TRUE(number.substr(6, 8) >= "19900101" && number.substr(6, 8) <= "19990630") << line;
+      ASSERT_EQ((number[16] - '0') % 2, 1) << line;
+      if (format == "plain") {
+        ASSERT_EQ(fields.size(), 1U) << line;
+        continue;
+      }
+      const std::string date = number.substr(6, 4) + "-" + number.substr(10, 2) + "-" +
+                               number.substr(12, 2);
+      ASSERT_EQ(fields, (std::vector<std::string>{number, "valid", "", number.substr(0, 6),
+                                                  fields[4], date, "m"}))
+          << line;
+      ASSERT_FALSE(fields[4].empty());
+    }
+  }
+}
+
+TEST(Generate, SpoiltNumbersCarryTheValidatorsFindings) {
+  for (const std::string kind : {"check", "date", "region", "sequence", "length", "chars"}) {
+    const Outcome outcome =
+        Cnid({"generate", "-n", "500", "--seed", "2", "--invalid", kind, "--format", "tsv"});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    for (const std::string& line : Lines(outcome.out)) {
+      const std::vector<std::string> fields = Fields(line, '\t');
+      ASSERT_EQ(fields.size(), 7U) << line;
+      ASSERT_EQ(fields[1], "invalid") << line;
+      ASSERT_EQ(fields[2], Findings(fields[0])) << kind << ": " << line;
+      ASSERT_FALSE(fields[2].empty()) << line;
+    }
+  }
+  // jsonl adds the check character that a number with error 7 should carry.
+  const Outcome jsonl = Cnid({"generate", "-n", "50", "--invalid", "check", "--format", "jsonl"});
+  for (const std::string& line : Lines(jsonl.out)) {
+    const std::string number = line.substr(11, 18);
+    ASSERT_EQ(line.substr(0, 11), R"({"number":")");
+    const std::string expected = std::string(R"("expected_check":")") + CheckCharacter(number) + '"';
+    ASSERT_NE(line.find(expected), std::string::npos) << line;
+  }
+}
+
+TEST(Generate, TheSeedDecidesTheNumbers) {
+  const Outcome first = Cnid({"generate", "-n", "200", "--verbose"});
+  ASSERT_EQ(first.status, 0);
+  // "cnid: generate: seed S, N admissible numbers, drawn as the interactive program draws"
+  ASSERT_TRUE(first.err.starts_with("cnid: generate: seed ")) << first.err;
+  EXPECT_NE(first.err.find(", drawn as the interactive program draws\n"), std::string::npos);
+  const std::string seed = first.err.substr(21, first.err.find(',') - 21);
+  EXPECT_EQ(Cnid({"generate", "-n", "200", "--seed", seed}).out, first.out);
+  EXPECT_NE(Cnid({"generate", "-n", "200", "--seed", seed + "1"}).out, first.out);
+  // Seed 0 draws as the interactive program: its first numbers of a run in 2026.
+  EXPECT_TRUE(Cnid({"generate", "-n", "2", "--seed", "0"})
+                  .out.starts_with("371083195008053384\n530701196112237500\n"));
+}
+
+TEST(Generate, UniqueTakesEveryAdmissibleNumberOnce) {
+  const std::vector<std::string> args = {"generate", "--unique", "--region", "110101", "--born",
+                                         "2000-02-29..2000-02-29", "--sex", "m", "-n"};
+  std::vector<std::string> all = args;
+  all.emplace_back("500");
+  const Outcome outcome = Cnid(all);
+  ASSERT_EQ(outcome.status, 0) << outcome.err;
+  const std::vector<std::string> lines = Lines(outcome.out);
+  EXPECT_EQ(std::set<std::string>(lines.begin(), lines.end()).size(), 500U);
+  for (const std::string& line : lines) ASSERT_EQ(Findings(line), "") << line;
+
+  std::vector<std::string> too_many = args;
+  too_many.emplace_back("501");
+  const Outcome refused = Cnid(too_many);
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(refused.err,
+            "cnid: generate: --unique: the filters admit 500 numbers, fewer than the 501 asked "
+            "for\n");
+}
+
+TEST(Generate, LayoutOptions) {
+  const Outcome csv = Cnid({"generate", "-n", "2", "--region", "110105", "--format", "csv",
+                            "--header", "--crlf", "--encoding", "gbk"});
+  ASSERT_EQ(csv.status, 0) << csv.err;
+  ASSERT_TRUE(csv.out.starts_with("number,valid,errors,region_code,region,birth_date,sex\r\n"));
+  // The region name in GBK ("北京市朝阳区" in the source is GBK in the build).
+  EXPECT_NE(csv.out.find(",110105,北京市朝阳区,"), std::string::npos);
+  EXPECT_EQ(Lines(csv.out).size(), 3U);
+
+  const Outcome plain = Cnid({"generate", "-n", "3", "--crlf"});
+  EXPECT_EQ(plain.out.size(), 3 * 20U);
+  EXPECT_EQ(Cnid({"generate", "-n", "0"}).out, "");
+}
+
+TEST(Generate, OutputFileAppearsWholeOrNotAtAll) {
+  const Outcome written = Cnid({"generate", "-n", "70000", "--seed", "1", "-o", "out.txt"});
+  ASSERT_EQ(written.status, 0) << written.err;
+  EXPECT_EQ(written.out, "");
+  EXPECT_EQ(written.files, (std::map<std::string, std::string>{
+                               {"out.txt", Cnid({"generate", "-n", "70000", "--seed", "1"}).out}}));
+  // An existing file is replaced; a refused request leaves it as it was.
+  const Outcome replaced =
+      Cnid({"generate", "-n", "1", "-o", "out.txt"}, "", {{"out.txt", "old"}});
+  EXPECT_EQ(replaced.files.at("out.txt").size(), 19U);
+  const Outcome refused =
+      Cnid({"generate", "-n", "1", "--born", "2030..", "-o", "out.txt"}, "", {{"out.txt", "old"}});
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(refused.files, (std::map<std::string, std::string>{{"out.txt", "old"}}));
+  // A file that cannot be put in place leaves no temporary file behind.
+  const Outcome directory = Cnid({"generate", "-n", "5", "-o", "."});
+  EXPECT_EQ(directory.status, 2);
+  EXPECT_EQ(directory.err.rfind("cnid: generate: cannot write '.': ", 0), 0U) << directory.err;
+  EXPECT_TRUE(directory.files.empty());
+}
+
+TEST(Generate, RequestsThatCannotBeMetSaySoInOneLine) {
+  const struct {
+    std::vector<std::string> args;
+    std::string err;
+  } rows[] = {
+      {{"-n", "-5"}, "--count '-5': expected a whole number from 0 to 18446744073709551615"},
+      {{"-n", "1e3"}, "--count '1e3': expected a whole number"},
+      {{"-n", "18446744073709551616"}, "--count '18446744073709551616': expected a whole number"},
+      {{"--seed", "4294967296"}, "--seed '4294967296': expected a whole number from 0 to 4294967295"},
+      {{"--born", "1990"}, "--born '1990': expected FROM..TO"},
+      {{"--born", "2001-02-29.."}, "--born '2001-02-29..': expected FROM..TO"},
+      {{"--born", "2030.."}, "no birth date lies in the range asked"},
+      {{"--age", "40..30"}, "--age '40..30': A is above B"},
+      {{"--born", "2000..", "--age", "60.."}, "no birth date lies in the range asked"},
+      {{"--region", "123"}, "--region '123': expected 2, 4 or 6 digits"},
+      {{"--region", "71"}, "no listed region code matches the region filters"},
+      {{"--sex", "x"}, "--sex: x not in {f,m}"},
+      {{"--invalid", "dates"}, "--invalid: unknown kind 'dates'"},
+      {{"--unique", "--invalid", "check"}, "--unique and --invalid do not go together"},
+      {{"--numbered"}, "--numbered needs --format sids"},
+      {{"--format", "sids", "--reports", "--invalid", "date"}, "--reports: numbers made to fail"},
+      {{"--format", "xml"}, "--format: xml not in {csv,jsonl,plain,sids,tsv}"},
+      {{"-o", "missing/out.txt"}, "cannot create a file next to 'missing/out.txt'"},
+  };
+  for (const auto& row : rows) {
+    std::vector<std::string> args = {"generate"};
+    args.insert(args.end(), row.args.begin(), row.args.end());
+    const Outcome outcome = Cnid(args);
+    EXPECT_EQ(outcome.status, 2) << row.err;
+    EXPECT_EQ(outcome.out, "") << row.err;
+    EXPECT_TRUE(outcome.err.starts_with("cnid: generate: " + row.err)) << outcome.err;
+    EXPECT_EQ(Lines(outcome.err).size(), 1U) << outcome.err;
+    EXPECT_TRUE(outcome.files.empty()) << row.err;
+  }
+}
+
+}  // namespace
+}  // namespace cnid::cli
