@@ -41,7 +41,7 @@ _cnid() {
       [[ $cur == *,* ]] && done_kinds=${cur%,*},
       COMPREPLY=($(compgen -P "$done_kinds" -W 'check date region sequence length chars' -- "${cur##*,}"))
       return ;;
-    -o) COMPREPLY=($(compgen -f -- "$cur")); return ;;
+    -o|--output) COMPREPLY=($(compgen -f -- "$cur")); return ;;
     --column|--century|-n|--count|--seed|--region|--born|--age) return ;;
   esac
 
@@ -51,7 +51,8 @@ _cnid() {
     info) options="--format $regions" ;;
     convert) options="$input $records $regions --only-valid --only-invalid --to --century --century-from-today" ;;
     generate) options="-n --count --seed --verbose --region --born --age --sex --county-only
-                       --unique --invalid --format --reports --numbered -o --encoding --crlf $regions" ;;
+                       --unique --invalid --format --header --reports --numbered -o --output
+                       --encoding --crlf $regions" ;;
   esac
   if [[ $cur == -* || $command == generate || $command == info ]]; then
     COMPREPLY=($(compgen -W "$options -h --help" -- "$cur"))

@@ -50,6 +50,7 @@ complete -c cnid -n "__fish_seen_subcommand_from generate" -l invalid -x -a 'che
 complete -c cnid -n "__fish_seen_subcommand_from generate" -l format -x -a 'plain tsv csv jsonl sids' -d 'Output format'
 complete -c cnid -n "__fish_seen_subcommand_from generate" -l reports -d 'sids: holder reports'
 complete -c cnid -n "__fish_seen_subcommand_from generate" -l numbered -d 'sids: numbering lines'
-complete -c cnid -n "__fish_seen_subcommand_from generate" -s o -r -F -d 'Write to FILE'
+complete -c cnid -n "__fish_seen_subcommand_from generate" -s o -l output -r -F -d 'Write to FILE'
+complete -c cnid -n "__fish_seen_subcommand_from generate" -l header -d 'tsv, csv: a row naming the fields'
 complete -c cnid -n "__fish_seen_subcommand_from generate" -l encoding -x -a 'utf-8 gbk' -d 'Character set of the output'
 complete -c cnid -n "__fish_seen_subcommand_from generate" -l crlf -d 'End lines with CR LF'
