@@ -30,10 +30,11 @@ namespace {
 // nothing.
 constexpr uint64_t kLookEvery = 4096;
 
-const std::map<std::string, GenerateFormat> kFormats = {
-    {"plain", GenerateFormat::kPlain}, {"tsv", GenerateFormat::kTsv},
-    {"csv", GenerateFormat::kCsv},     {"jsonl", GenerateFormat::kJsonl},
-    {"sids", GenerateFormat::kSids}};
+const std::map<std::string, GenerateFormat> kFormats = {{"plain", GenerateFormat::kPlain},
+                                                        {"tsv", GenerateFormat::kTsv},
+                                                        {"csv", GenerateFormat::kCsv},
+                                                        {"jsonl", GenerateFormat::kJsonl},
+                                                        {"sids", GenerateFormat::kSids}};
 
 struct GenerateOptions {
   std::string count = "1";
@@ -70,13 +71,11 @@ uint64_t WholeNumber(std::string_view option, const std::string& text, uint64_t 
 }
 
 std::chrono::year_month_day CivilDate(LocalDate date) {
-  return {std::chrono::year{date.year}, std::chrono::month{date.month},
-          std::chrono::day{date.day}};
+  return {std::chrono::year{date.year}, std::chrono::month{date.month}, std::chrono::day{date.day}};
 }
 
 void AddFilterOptions(CLI::App& generate, GenerateOptions& options) {
-  generate.add_option("--region", options.regions, Tr(help::kRegionPrefix))
-      ->option_text("PREFIX");
+  generate.add_option("--region", options.regions, Tr(help::kRegionPrefix))->option_text("PREFIX");
   generate.add_flag("--county-only", options.county_only, Tr(help::kCountyOnly));
   options.born_option =
       generate.add_option("--born", options.born, Tr(help::kBorn))->option_text("FROM..TO");
@@ -103,7 +102,7 @@ void AddLayoutOptions(CLI::App& generate, GenerateOptions& options) {
 GenerationRequest Request(const GenerateOptions& options, uint32_t seed,
                           std::chrono::year_month_day today) {
   GenerationRequest request{.regions = {options.regions, options.county_only},
-                            .sex = options.sex.empty()       ? Sex::kAny
+                            .sex = options.sex.empty()     ? Sex::kAny
                                    : options.sex[0] == 'f' ? Sex::kFemale
                                                            : Sex::kMale,
                             .count = WholeNumber("--count", options.count, UINT64_MAX),
@@ -141,19 +140,19 @@ void CheckLayout(const GenerateOptions& options) {
 
 /// --verbose: "cnid: generate: seed S, N admissible numbers".
 void SaySummary(const Environment& environment, uint32_t seed, const NumberGenerator& generator) {
-  const std::string summary = FillIn(
-      Tr(help::kGenerateSummary),
-      {std::to_string(seed), std::to_string(generator.admissible()),
-       generator.draws_as_interactive() ? Tr(help::kAsInteractive) : std::string()});
+  const std::string summary =
+      FillIn(Tr(help::kGenerateSummary),
+             {std::to_string(seed), std::to_string(generator.admissible()),
+              generator.draws_as_interactive() ? Tr(help::kAsInteractive) : std::string()});
   OutputStream(environment.error_fd).WriteNow("cnid: generate: " + summary + "\n");
 }
 
 int RunGenerate(const GenerateOptions& options, const Environment& environment) {
   CheckLayout(options);
   const std::chrono::year_month_day today = CivilDate(environment.today);
-  const uint32_t seed = options.seed.empty()
-                            ? std::random_device()()
-                            : static_cast<uint32_t>(WholeNumber("--seed", options.seed, UINT32_MAX));
+  const uint32_t seed =
+      options.seed.empty() ? std::random_device()()
+                           : static_cast<uint32_t>(WholeNumber("--seed", options.seed, UINT32_MAX));
   const GenerationRequest request = Request(options, seed, today);
   const RegionTable table = ChooseRegionTable(options.region_choice);
   std::string error;
@@ -196,8 +195,7 @@ int RunGenerate(const GenerateOptions& options, const Environment& environment) 
 Command AddGenerateCommand(CLI::App& cnid) {
   CLI::App* generate = cnid.add_subcommand("generate", Tr(help::kGenerate));
   auto options = std::make_shared<GenerateOptions>();
-  generate->add_option("-n,--count", options->count, Tr(help::kGenerateCount))
-      ->option_text("N");
+  generate->add_option("-n,--count", options->count, Tr(help::kGenerateCount))->option_text("N");
   generate->add_option("--seed", options->seed, Tr(help::kSeed))->option_text("S");
   AddFilterOptions(*generate, *options);
   AddRegionOptions(*generate, options->region_choice);
@@ -207,9 +205,8 @@ Command AddGenerateCommand(CLI::App& cnid) {
   AddLayoutOptions(*generate, *options);
   generate->add_flag("--verbose", options->verbose, Tr(help::kVerbose));
   generate->footer(Tr(help::kGenerateFooter));
-  return {generate, [options](const Environment& environment) {
-            return RunGenerate(*options, environment);
-          }};
+  return {generate,
+          [options](const Environment& environment) { return RunGenerate(*options, environment); }};
 }
 
 }  // namespace cnid::cli

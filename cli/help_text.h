@@ -106,21 +106,21 @@ inline constexpr const char* kCenturyFromToday = Mark(
     "year up to this year's is in this century");
 
 // generate.
-inline constexpr const char* kGenerateFooter =
-    Mark("Without filters, --seed 0 gives the numbers of the interactive program, and with "
-         "--format sids --reports --numbered its file SIDS.Txt byte for byte (on the same "
-         "date). With filters every admissible number is equally likely. Birth dates lie from "
-         "1840-01-01 to today; without --born or --age, in the hundred years before this one; "
-         "an open start lies 100 years before the end.\n"
-         "Examples:\n"
-         "  cnid generate -n 1000 -o numbers.txt\n"
-         "  cnid generate -n 50 --region 4201 --born 1990..1999 --sex f --format csv\n"
-         "  cnid generate -n 1000 --invalid check,date --format jsonl\n"
-         "  cnid generate --seed 0 -n 1000 --format sids --reports --numbered -o SIDS.Txt");
+inline constexpr const char* kGenerateFooter = Mark(
+    "Without filters, --seed 0 gives the numbers of the interactive program, and with "
+    "--format sids --reports --numbered its file SIDS.Txt byte for byte (on the same "
+    "date). With filters every admissible number is equally likely. Birth dates lie from "
+    "1840-01-01 to today; without --born or --age, in the hundred years before this one; "
+    "an open start lies 100 years before the end.\n"
+    "Examples:\n"
+    "  cnid generate -n 1000 -o numbers.txt\n"
+    "  cnid generate -n 50 --region 4201 --born 1990..1999 --sex f --format csv\n"
+    "  cnid generate -n 1000 --invalid check,date --format jsonl\n"
+    "  cnid generate --seed 0 -n 1000 --format sids --reports --numbered -o SIDS.Txt");
 inline constexpr const char* kGenerateCount = Mark("How many numbers to make (default 1)");
-inline constexpr const char* kSeed =
-    Mark("Seed of the random source, 0 to 4294967295 (default: from the system's random "
-         "source; --verbose shows it)");
+inline constexpr const char* kSeed = Mark(
+    "Seed of the random source, 0 to 4294967295 (default: from the system's random "
+    "source; --verbose shows it)");
 inline constexpr const char* kRegionPrefix =
     Mark("Only region codes that begin with PREFIX: 2, 4 or 6 digits; may be repeated");
 inline constexpr const char* kCountyOnly =
@@ -132,12 +132,12 @@ inline constexpr const char* kAge =
 inline constexpr const char* kSex = Mark("Only women's (f) or only men's (m) numbers");
 inline constexpr const char* kUnique =
     Mark("No number twice; an error when the filters admit fewer numbers than asked for");
-inline constexpr const char* kInvalid =
-    Mark("Make numbers that fail on purpose, each in one of these ways (comma-separated): "
-         "check, date, region, sequence, length, chars");
-inline constexpr const char* kGenerateFormat =
-    Mark("Output format: plain (default, one number a line), tsv, csv, jsonl, or sids (the "
-         "interactive program's SIDS.Txt, always GBK with CR LF)");
+inline constexpr const char* kInvalid = Mark(
+    "Make numbers that fail on purpose, each in one of these ways (comma-separated): "
+    "check, date, region, sequence, length, chars");
+inline constexpr const char* kGenerateFormat = Mark(
+    "Output format: plain (default, one number a line), tsv, csv, jsonl, or sids (the "
+    "interactive program's SIDS.Txt, always GBK with CR LF)");
 inline constexpr const char* kFieldNames = Mark("Begin tsv and csv with a row naming the fields");
 inline constexpr const char* kReports = Mark("sids: follow each number with its holder report");
 inline constexpr const char* kNumbered =

@@ -6,26 +6,17 @@
 #include <vector>
 
 #include "core/check_character.h"
-#include "core/error_list.h"
-#include "core/region_table.h"
-#include "core/validator.h"
 #include "tests/cli/cnid_run.h"
+#include "tests/services/generator/engine_test_util.h"
 
 namespace cnid::cli {
 namespace {
 
-const RegionTable& Table() {
-  static const RegionTable table = RegionTable::Filled();
-  return table;
-}
-
 /// The validator's findings, joined by commas as the records write them.
 std::string Findings(const std::string& number) {
-  ErrorList errors;
-  JIANYAN(number, Table(), errors);
   std::string text;
-  for (int k = 1; k <= errors.count(); ++k) {
-    text += (k > 1 ? "," : "") + std::to_string(static_cast<int>(errors.at(k)));
+  for (const int error : testing::Findings(number)) {
+    text += (text.empty() ? "" : ",") + std::to_string(error);
   }
   return text;
 }
@@ -39,8 +30,9 @@ std::vector<std::string> Fields(const std::string& line, char delimiter) {
 }
 
 TEST(Generate, FilteredNumbersAreValidAndDescribedInEveryFormat) {
-  const std::vector<std::string> filters = {"--region", "4201", "--region", "65", "--county-only",
-                                            "--born",   "1990..1999-06-30", "--sex", "m"};
+  const std::vector<std::string> filters = {
+      "--region",         "4201",  "--region", "65", "--county-only", "--born",
+      "1990..1999-06-30", "--sex", "m"};
   for (const std::string format : {"plain", "tsv", "csv"}) {
     std::vector<std::string> args = {"generate", "-n", "3000", "--seed", "8", "--format", format};
     args.insert(args.end(), filters.begin(), filters.end());
@@ -61,8 +53,8 @@ TEST(Generate, FilteredNumbersAreValidAndDescribedInEveryFormat) {
         ASSERT_EQ(fields.size(), 1U) << line;
         continue;
       }
-      const std::string date = number.substr(6, 4) + "-" + number.substr(10, 2) + "-" +
-                               number.substr(12, 2);
+      const std::string date =
+          number.substr(6, 4) + "-" + number.substr(10, 2) + "-" + number.substr(12, 2);
       ASSERT_EQ(fields, (std::vector<std::string>{number, "valid", "", number.substr(0, 6),
                                                   fields[4], date, "m"}))
           << line;
@@ -89,7 +81,8 @@ TEST(Generate, SpoiltNumbersCarryTheValidatorsFindings) {
   for (const std::string& line : Lines(jsonl.out)) {
     const std::string number = line.substr(11, 18);
     ASSERT_EQ(line.substr(0, 11), R"({"number":")");
-    const std::string expected = std::string(R"("expected_check":")") + CheckCharacter(number) + '"';
+    const std::string expected =
+        std::string(R"("expected_check":")") + CheckCharacter(number) + '"';
     ASSERT_NE(line.find(expected), std::string::npos) << line;
   }
 }
@@ -109,8 +102,9 @@ TEST(Generate, TheSeedDecidesTheNumbers) {
 }
 
 TEST(Generate, UniqueTakesEveryAdmissibleNumberOnce) {
-  const std::vector<std::string> args = {"generate", "--unique", "--region", "110101", "--born",
-                                         "2000-02-29..2000-02-29", "--sex", "m", "-n"};
+  const std::vector<std::string> args = {"generate", "--unique", "--region",
+                                         "110101",   "--born",   "2000-02-29..2000-02-29",
+                                         "--sex",    "m",        "-n"};
   std::vector<std::string> all = args;
   all.emplace_back("500");
   const Outcome outcome = Cnid(all);
@@ -150,8 +144,7 @@ TEST(Generate, OutputFileAppearsWholeOrNotAtAll) {
   EXPECT_EQ(written.files, (std::map<std::string, std::string>{
                                {"out.txt", Cnid({"generate", "-n", "70000", "--seed", "1"}).out}}));
   // An existing file is replaced; a refused request leaves it as it was.
-  const Outcome replaced =
-      Cnid({"generate", "-n", "1", "-o", "out.txt"}, "", {{"out.txt", "old"}});
+  const Outcome replaced = Cnid({"generate", "-n", "1", "-o", "out.txt"}, "", {{"out.txt", "old"}});
   EXPECT_EQ(replaced.files.at("out.txt").size(), 19U);
   const Outcome refused =
       Cnid({"generate", "-n", "1", "--born", "2030..", "-o", "out.txt"}, "", {{"out.txt", "old"}});
@@ -172,7 +165,8 @@ TEST(Generate, RequestsThatCannotBeMetSaySoInOneLine) {
       {{"-n", "-5"}, "--count '-5': expected a whole number from 0 to 18446744073709551615"},
       {{"-n", "1e3"}, "--count '1e3': expected a whole number"},
       {{"-n", "18446744073709551616"}, "--count '18446744073709551616': expected a whole number"},
-      {{"--seed", "4294967296"}, "--seed '4294967296': expected a whole number from 0 to 4294967295"},
+      {{"--seed", "4294967296"},
+       "--seed '4294967296': expected a whole number from 0 to 4294967295"},
       {{"--born", "1990"}, "--born '1990': expected FROM..TO"},
       {{"--born", "2001-02-29.."}, "--born '2001-02-29..': expected FROM..TO"},
       {{"--born", "2030.."}, "no birth date lies in the range asked"},

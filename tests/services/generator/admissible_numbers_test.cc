@@ -10,16 +10,15 @@
 #include "core/error_list.h"
 #include "core/validator.h"
 #include "services/generator/random_number.h"
+#include "tests/services/generator/engine_test_util.h"
 
 namespace cnid {
 namespace {
 
 using std::chrono::sys_days;
 
-const RegionTable& Table() {
-  static const RegionTable table = RegionTable::Filled();
-  return table;
-}
+using testing::Findings;
+using testing::Table;
 
 BirthWindow Window(const char* first, const char* last) {
   std::string error;
@@ -68,7 +67,7 @@ TEST(AdmissibleNumbers, RegionFilters) {
   };
   for (const Case& c : cases) {
     const auto matching = MatchingCodes(codes, {c.prefixes, c.county_only});
-    ASSERT_EQ(matching.size(), c.count) << testing::PrintToString(c.prefixes);
+    ASSERT_EQ(matching.size(), c.count) << ::testing::PrintToString(c.prefixes);
     if (c.count == 0) continue;
     EXPECT_EQ(matching.front(), c.first);
     EXPECT_EQ(matching.back(), c.last);
@@ -96,9 +95,7 @@ TEST(AdmissibleNumbers, IndexesEnumerateEveryNumberOnceAndEachIsValid) {
     for (uint64_t i = 0; i < numbers.size(); ++i) {
       const NumberParts parts = numbers.At(i);
       const std::string text = Text(parts);
-      ErrorList errors;
-      JIANYAN(text, Table(), errors);
-      ASSERT_TRUE(errors.empty()) << text;
+      ASSERT_TRUE(Findings(text).empty()) << text;
       ASSERT_TRUE(seen.insert(text).second) << "twice: " << text;
       if (c.sex != Sex::kAny) {
         ASSERT_EQ(parts.sequence % 2, c.sex == Sex::kMale ? 1 : 0) << text;

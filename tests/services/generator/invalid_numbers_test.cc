@@ -9,24 +9,15 @@
 
 #include "core/error_list.h"
 #include "core/validator.h"
+#include "tests/services/generator/engine_test_util.h"
 
 namespace cnid {
 namespace {
 
 using Errors = std::vector<int>;
 
-const RegionTable& Table() {
-  static const RegionTable table = RegionTable::Filled();
-  return table;
-}
-
-Errors Validate(std::string_view text) {
-  ErrorList list;
-  JIANYAN(text, Table(), list);
-  Errors errors;
-  for (int k = 1; k <= list.count(); ++k) errors.push_back(static_cast<int>(list.at(k)));
-  return errors;
-}
+using testing::Findings;
+using testing::Table;
 
 /// The places (from 0) where two texts of the same length differ.
 std::vector<int> Changed(std::string_view a, std::string_view b) {
@@ -48,7 +39,7 @@ void ForSpoilt(InvalidKind kind, int rounds, Check check) {
     const std::string text(spoilt.text());
     for (const char c : text) ASSERT_TRUE(c > ' ' && c < 127) << "not plain ASCII: " << text;
     EXPECT_TRUE(spoilt.region.empty());
-    check(std::string(valid.text()), text, Validate(text));
+    check(std::string(valid.text()), text, Findings(text));
   }
 }
 

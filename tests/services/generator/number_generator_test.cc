@@ -9,21 +9,17 @@
 #include <vector>
 
 #include "core/validator.h"
+#include "tests/services/generator/engine_test_util.h"
 
 namespace cnid {
 namespace {
 
 using std::chrono::year_month_day;
 
-const RegionTable& Table() {
-  static const RegionTable table = RegionTable::Filled();
-  return table;
-}
-
-const std::vector<int32_t>& Listed() {
-  static const std::vector<int32_t> codes = ListedCodes(Table());
-  return codes;
-}
+using testing::Findings;
+using testing::Listed;
+using testing::Numbers;
+using testing::Table;
 
 year_month_day Date(int y, unsigned m, unsigned d) {
   return {std::chrono::year{y}, std::chrono::month{m}, std::chrono::day{d}};
@@ -40,20 +36,6 @@ std::string PlanError(const GenerationRequest& request) {
   std::string error;
   EXPECT_FALSE(NumberGenerator::Plan(Table(), Listed(), request, Date(2026, 12, 13), error));
   return error;
-}
-
-std::vector<int> Validate(std::string_view text) {
-  ErrorList list;
-  JIANYAN(text, Table(), list);
-  std::vector<int> errors;
-  for (int k = 1; k <= list.count(); ++k) errors.push_back(static_cast<int>(list.at(k)));
-  return errors;
-}
-
-std::vector<int> Labels(const ErrorList& list) {
-  std::vector<int> errors;
-  for (int k = 1; k <= list.count(); ++k) errors.push_back(static_cast<int>(list.at(k)));
-  return errors;
 }
 
 std::vector<DateBounds> Born(const char* range) {
@@ -103,7 +85,7 @@ TEST(NumberGenerator, FiltersAreHonouredAndEveryNumberIsValid) {
   for (int i = 0; i < 20'000; ++i) {
     const GeneratedNumber made = generator.Next();
     const std::string text(made.number.text());
-    ASSERT_EQ(Validate(text), std::vector<int>{}) << text;
+    ASSERT_EQ(Findings(text), std::vector<int>{}) << text;
     ASSERT_TRUE(made.errors.empty());
     const int code = std::stoi(text.substr(0, 6));
     ASSERT_TRUE(text.starts_with("4201") || text.starts_with("110101") || text.starts_with("65"))
@@ -127,7 +109,7 @@ TEST(NumberGenerator, AgesCountFromToday) {
   NumberGenerator generator = Plan(request, today);
   for (int i = 0; i < 5000; ++i) {
     const std::string text(generator.Next().number.text());
-    ASSERT_TRUE(Validate(text).empty()) << text;
+    ASSERT_TRUE(Findings(text).empty()) << text;
     ASSERT_GT(text.substr(6, 8), "20071213") << text;
     ASSERT_LE(text.substr(6, 8), "20081213") << text;
     ASSERT_EQ((text[16] - '0') % 2, 1) << text;
@@ -147,7 +129,7 @@ TEST(NumberGenerator, UniqueGivesEveryAdmissibleNumberOnce) {
   std::set<std::string> seen;
   for (int i = 0; i < 499; ++i) {
     const std::string text(generator.Next().number.text());
-    ASSERT_TRUE(Validate(text).empty()) << text;
+    ASSERT_TRUE(Findings(text).empty()) << text;
     ASSERT_TRUE(seen.insert(text).second) << "twice: " << text;
   }
   EXPECT_EQ(seen.size(), 499U);
@@ -165,7 +147,7 @@ TEST(NumberGenerator, UniqueWithoutFiltersNeverRepeats) {
     const std::string text(generator.Next().number.text());
     ASSERT_TRUE(seen.insert(text).second) << "twice: " << text;
   }
-  ASSERT_TRUE(Validate(*seen.begin()).empty());
+  ASSERT_TRUE(Findings(*seen.begin()).empty());
 }
 
 TEST(NumberGenerator, SpoiltNumbersCarryExactlyTheValidatorsFindings) {
@@ -180,9 +162,9 @@ TEST(NumberGenerator, SpoiltNumbersCarryExactlyTheValidatorsFindings) {
     std::set<std::vector<int>> labels;
     for (int i = 0; i < 6000; ++i) {
       const GeneratedNumber made = generator.Next();
-      const std::vector<int> errors = Validate(made.number.text());
+      const std::vector<int> errors = Findings(made.number.text());
       ASSERT_FALSE(errors.empty()) << made.number.text();
-      ASSERT_EQ(Labels(made.errors), errors) << made.number.text();
+      ASSERT_EQ(Numbers(made.errors), errors) << made.number.text();
       labels.insert(errors);
     }
     // Each kind's own finding came up.
