@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "core/check_character.h"
-#include "services/decimal_text.h"
+#include "base/decimal_text.h"
 
 namespace cnid {
 
