@@ -4,8 +4,8 @@
 #include <array>
 #include <cstring>
 
-#include "core/check_character.h"
 #include "base/decimal_text.h"
+#include "core/check_character.h"
 
 namespace cnid {
 
