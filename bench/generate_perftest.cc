@@ -24,11 +24,6 @@ const RegionTable& Table() {
   return table;
 }
 
-const std::vector<int32_t>& Listed() {
-  static const std::vector<int32_t> codes = ListedCodes(Table());
-  return codes;
-}
-
 constexpr std::chrono::year_month_day kToday{std::chrono::year{2026}, std::chrono::December,
                                              std::chrono::day{13}};
 
@@ -46,7 +41,7 @@ BENCHMARK(BM_InteractiveDraw);
 
 void RunGenerator(benchmark::State& state, const GenerationRequest& request) {
   std::string error;
-  auto generator = NumberGenerator::Plan(Table(), Listed(), request, kToday, error);
+  auto generator = NumberGenerator::Plan(Table(), Table(), request, kToday, error);
   if (!generator) {
     state.SkipWithError(error.c_str());
     return;

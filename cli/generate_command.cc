@@ -154,22 +154,27 @@ int RunGenerate(const GenerateOptions& options, const Environment& environment) 
       options.seed.empty() ? std::random_device()()
                            : static_cast<uint32_t>(WholeNumber("--seed", options.seed, UINT32_MAX));
   const GenerationRequest request = Request(options, seed, today);
+  // Numbers are drawn from the codes of the drawing table (under --regions all,
+  // only those in force), then named, spoilt and judged by the table that
+  // `cnid check` with the same options judges them by.
   const RegionTable table = ChooseRegionTable(options.region_choice);
+  const RegionTable drawing = ChooseRegionTable(options.region_choice, RegionUse::kDraw);
   std::string error;
-  auto generator = NumberGenerator::Plan(table, ListedCodes(table), request, today, error);
+  auto generator = NumberGenerator::Plan(table, drawing, request, today, error);
   if (!generator) throw CommandError(error);
   if (options.verbose) SaySummary(environment, seed, *generator);
 
   std::optional<ReplacingFile> file;
   if (!options.file.empty()) file.emplace(options.file);
   OutputStream out(file ? file->fd() : environment.output_fd);
-  GeneratedRecords records(out, {.format = kFormats.at(options.format),
-                                 .output = options.output,
-                                 .header = options.header,
-                                 .reports = options.reports,
-                                 .numbered = options.numbered,
-                                 .count = request.count,
-                                 .today = environment.today});
+  GeneratedRecords records(out, table,
+                           {.format = kFormats.at(options.format),
+                            .output = options.output,
+                            .header = options.header,
+                            .reports = options.reports,
+                            .numbered = options.numbered,
+                            .count = request.count,
+                            .today = environment.today});
   ProgressBar progress(environment.error_fd, environment.error_is_terminal, "numbers",
                        request.count);
   for (uint64_t done = 0; done < request.count; ++done) {

@@ -1,6 +1,6 @@
 #include "cli/generated_records.h"
 
-#include "core/check_character.h"
+#include "cli/number_record.h"
 
 namespace cnid::cli {
 
@@ -20,17 +20,11 @@ RecordFormat RecordFormatOf(GenerateFormat format) {
   }
 }
 
-bool HasError(const ErrorList& errors, ErrorNumber wanted) {
-  for (int k = 1; k <= errors.count(); ++k) {
-    if (errors.at(k) == wanted) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
-GeneratedRecords::GeneratedRecords(OutputStream& out, const GeneratedLayout& layout)
-    : out_(out), layout_(layout), blocks_(out) {
+GeneratedRecords::GeneratedRecords(OutputStream& out, const RegionTable& regions,
+                                   const GeneratedLayout& layout)
+    : out_(out), regions_(regions), layout_(layout), blocks_(out) {
   switch (layout_.format) {
     case GenerateFormat::kPlain:
       break;
@@ -68,11 +62,7 @@ void GeneratedRecords::AddRecord(const GeneratedNumber& made) {
   NumberRecord record;
   record.text = text;
   record.errors = made.errors;
-  if (made.errors.empty()) {
-    record.holder = DescribeHolder(text, made.number.region, layout_.today);
-  } else if (HasError(made.errors, ErrorNumber::kCheckCharacterWrong)) {
-    record.expected_check = CheckCharacter(text);
-  }
+  CompleteVerdict(text, regions_, layout_.today, record);
   line_.clear();
   records_->Append(record, line_);
   out_.Write(line_);

@@ -9,6 +9,7 @@
 #include "cli/output_stream.h"
 #include "cli/record_writer.h"
 #include "console/console.h"
+#include "core/region_table.h"
 #include "services/generator/number_generator.h"
 #include "services/generator/sids_records.h"
 
@@ -40,10 +41,11 @@ struct GeneratedLayout {
 };
 
 /// Writes generated numbers to `out` in the chosen layout, buffered in large
-/// blocks; Finish writes what is left.
+/// blocks; Finish writes what is left. The numbers' region codes are looked up in
+/// `regions`, which must outlive the writer.
 class GeneratedRecords {
  public:
-  GeneratedRecords(OutputStream& out, const GeneratedLayout& layout);
+  GeneratedRecords(OutputStream& out, const RegionTable& regions, const GeneratedLayout& layout);
   GeneratedRecords(const GeneratedRecords&) = delete;
   GeneratedRecords& operator=(const GeneratedRecords&) = delete;
 
@@ -64,6 +66,7 @@ class GeneratedRecords {
   void AddRecord(const GeneratedNumber& made);
 
   OutputStream& out_;
+  const RegionTable& regions_;
   GeneratedLayout layout_;
   std::string line_;
   std::optional<RecordWriter> records_;

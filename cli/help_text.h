@@ -107,16 +107,18 @@ inline constexpr const char* kCenturyFromToday = Mark(
 
 // generate.
 inline constexpr const char* kGenerateFooter = Mark(
-    "Without filters, --seed 0 gives the numbers of the interactive program, and with "
-    "--format sids --reports --numbered its file SIDS.Txt byte for byte (on the same "
-    "date). With filters every admissible number is equally likely. Birth dates lie from "
-    "1840-01-01 to today; without --born or --age, in the hundred years before this one; "
-    "an open start lies 100 years before the end.\n"
+    "Numbers are drawn from the codes in force today; --regions all-history adds the "
+    "abolished ones. With --regions 2011 and without filters, --seed 0 gives the numbers "
+    "of the interactive program, and with --format sids --reports --numbered its file "
+    "SIDS.Txt byte for byte (on the same date). With filters every admissible number is "
+    "equally likely. Birth dates lie from 1840-01-01 to today; without --born or --age, "
+    "in the hundred years before this one; an open start lies 100 years before the end.\n"
     "Examples:\n"
     "  cnid generate -n 1000 -o numbers.txt\n"
     "  cnid generate -n 50 --region 4201 --born 1990..1999 --sex f --format csv\n"
     "  cnid generate -n 1000 --invalid check,date --format jsonl\n"
-    "  cnid generate --seed 0 -n 1000 --format sids --reports --numbered -o SIDS.Txt");
+    "  cnid generate --regions 2011 --seed 0 -n 1000 --format sids --reports --numbered "
+    "-o SIDS.Txt");
 inline constexpr const char* kGenerateCount = Mark("How many numbers to make (default 1)");
 inline constexpr const char* kSeed = Mark(
     "Seed of the random source, 0 to 4294967295 (default: from the system's random "

@@ -30,7 +30,7 @@ std::vector<int32_t> ListedCodes(const RegionTable& table) {
   const std::span<const uint64_t> bits = table.ListedBits();
   for (size_t word = 0; word < bits.size(); ++word) {
     for (uint64_t pending = bits[word]; pending != 0; pending &= pending - 1) {
-      codes.push_back(RegionTable::kFirstCode +
+      codes.push_back(table.first_code() +
                       static_cast<int32_t>(word * 64 + std::countr_zero(pending)));
     }
   }

@@ -1,6 +1,5 @@
 #include "services/generator/number_generator.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "core/validator.h"
@@ -29,7 +28,7 @@ std::optional<std::vector<int32_t>> ChooseRegions(std::span<const int32_t> drawa
 }  // namespace
 
 std::optional<NumberGenerator> NumberGenerator::Plan(const RegionTable& table,
-                                                     std::span<const int32_t> drawable,
+                                                     const RegionTable& drawing,
                                                      const GenerationRequest& request,
                                                      std::chrono::year_month_day today,
                                                      std::string& error) {
@@ -37,31 +36,30 @@ std::optional<NumberGenerator> NumberGenerator::Plan(const RegionTable& table,
     error = "--unique and --invalid do not go together: spoilt numbers can repeat";
     return std::nullopt;
   }
-  auto regions = ChooseRegions(drawable, request.regions, error);
+  auto regions = ChooseRegions(ListedCodes(drawing), request.regions, error);
   if (!regions) return std::nullopt;
   std::optional<BirthWindow> births = DefaultBirthWindow(today);
   if (!request.births.empty()) births = ChooseBirthWindow(request.births, today, error);
   if (!births) return std::nullopt;
 
-  // Plain valid numbers from every code of the table are drawn as the interactive
-  // generator draws them; its draw picks among all the table's codes, so it
-  // serves only when every one of them may be drawn.
-  const bool interactive = !request.filtered() && !request.unique && request.invalid.empty() &&
-                           std::ranges::equal(*regions, ListedCodes(table));
+  // Plain valid numbers are drawn as the interactive generator draws them, among
+  // all the codes of the drawing table.
+  const bool interactive = !request.filtered() && !request.unique && request.invalid.empty();
   AdmissibleNumbers numbers(std::move(*regions), *births, request.sex);
   if (request.unique && numbers.size() < request.count) {
     error = "--unique: the filters admit " + std::to_string(numbers.size()) +
             " numbers, fewer than the " + std::to_string(request.count) + " asked for";
     return std::nullopt;
   }
-  return NumberGenerator(table, std::move(numbers), interactive, static_cast<int>(today.year()),
-                         request);
+  return NumberGenerator(table, drawing, std::move(numbers), interactive,
+                         static_cast<int>(today.year()), request);
 }
 
-NumberGenerator::NumberGenerator(const RegionTable& table, AdmissibleNumbers numbers,
-                                 bool interactive, int32_t current_year,
+NumberGenerator::NumberGenerator(const RegionTable& table, const RegionTable& drawing,
+                                 AdmissibleNumbers numbers, bool interactive, int32_t current_year,
                                  const GenerationRequest& request)
     : table_(&table),
+      drawing_(&drawing),
       numbers_(std::move(numbers)),
       interactive_(interactive),
       current_year_(current_year),
@@ -85,7 +83,7 @@ GeneratedNumber NumberGenerator::Next() {
 }
 
 RandomNumber NumberGenerator::NextValid() {
-  if (interactive_) return DrawNumber(random_, *table_, current_year_);
+  if (interactive_) return DrawNumber(random_, *drawing_, current_year_);
   if (order_) return Compose(numbers_.At((*order_)(made_)));
   return Compose(numbers_.Draw(random_));
 }

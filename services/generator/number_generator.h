@@ -4,7 +4,6 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -44,8 +43,8 @@ struct GeneratedNumber {
 
 /// Makes the numbers of one request, one at a time, in constant memory.
 ///
-/// Valid numbers without filters, drawn from every code the table lists, are
-/// drawn as the interactive generator draws them, from an MT19937 seeded with the
+/// Valid numbers without filters are drawn as the interactive generator draws
+/// them, from an MT19937 seeded with the
 /// request's seed: seed 0 repeats the interactive program's sequence. Otherwise
 /// every admissible number is equally likely (spoilt ones are made from such
 /// draws, which cost a fraction of the interactive draw's). With --unique, the
@@ -53,12 +52,13 @@ struct GeneratedNumber {
 /// comes twice and nothing is remembered.
 class NumberGenerator {
  public:
-  /// The generator for `request`, drawing region codes from `drawable` (codes of
-  /// `table`, ascending), or nullopt with `error` set when the request cannot be
-  /// met: a malformed region prefix, no matching code, no birth date in range,
-  /// --unique with fewer admissible numbers than asked, or --unique with --invalid.
-  static std::optional<NumberGenerator> Plan(const RegionTable& table,
-                                             std::span<const int32_t> drawable,
+  /// The generator for `request`, drawing region codes from those that `drawing`
+  /// lists and naming, spoiling and judging numbers by `table` (which lists every
+  /// code of `drawing`; both must outlive the generator), or nullopt with `error`
+  /// set when the request cannot be met: a malformed region prefix, no matching
+  /// code, no birth date in range, --unique with fewer admissible numbers than
+  /// asked, or --unique with --invalid.
+  static std::optional<NumberGenerator> Plan(const RegionTable& table, const RegionTable& drawing,
                                              const GenerationRequest& request,
                                              std::chrono::year_month_day today, std::string& error);
 
@@ -70,13 +70,14 @@ class NumberGenerator {
   bool draws_as_interactive() const { return interactive_; }
 
  private:
-  NumberGenerator(const RegionTable& table, AdmissibleNumbers numbers, bool interactive,
-                  int32_t current_year, const GenerationRequest& request);
+  NumberGenerator(const RegionTable& table, const RegionTable& drawing, AdmissibleNumbers numbers,
+                  bool interactive, int32_t current_year, const GenerationRequest& request);
 
   RandomNumber NextValid();
   RandomNumber Compose(const NumberParts& parts) const;
 
   const RegionTable* table_;
+  const RegionTable* drawing_;
   AdmissibleNumbers numbers_;
   bool interactive_;
   int32_t current_year_;

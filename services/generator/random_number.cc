@@ -72,10 +72,18 @@ int DaysInMonth(int32_t year, int month) {
   }
 }
 
+uint32_t RegionDrawBound(const RegionTable& regions) {
+  if (regions.first_code() == RegionTable::kFirstCode &&
+      regions.last_code() == RegionTable::kLastCode) {
+    return kRegionDrawBound;
+  }
+  return static_cast<uint32_t>(regions.last_code() - regions.first_code() + 1);
+}
+
 RandomNumber DrawNumber(RandomSource& random, const RegionTable& regions, int32_t current_year) {
   // The draws, in the one order that makes every run give the same numbers.
-  const int32_t code = RegionTable::kFirstCode + static_cast<int32_t>(random.BelowUntilAccepted(
-                                                     kRegionDrawBound, regions.ListedBits()));
+  const int32_t code = regions.first_code() + static_cast<int32_t>(random.BelowUntilAccepted(
+                                                  RegionDrawBound(regions), regions.ListedBits()));
   const int32_t year = current_year - 100 + static_cast<int32_t>(random.Below(100));
   const int month = 1 + static_cast<int>(random.Below(12));
   const int day =

@@ -9,8 +9,14 @@
 
 namespace cnid {
 
-/// Region draws lie from RegionTable::kFirstCode up to, not including, kLastCode.
+/// The interactive generator draws region codes from RegionTable::kFirstCode up
+/// to, not including, kLastCode (no edition lists 660000).
 inline constexpr uint32_t kRegionDrawBound = RegionTable::kLastCode - RegionTable::kFirstCode;
+
+/// How many codes a region draw from `regions` ranges over, from its first code
+/// on: kRegionDrawBound for the 2011 table, whose draws must stay the interactive
+/// generator's; the whole index range of any other, up to the permits' codes.
+uint32_t RegionDrawBound(const RegionTable& regions);
 
 /// A random valid 18-character identity number and its region code.
 struct RandomNumber {
@@ -25,7 +31,7 @@ struct RandomNumber {
   uint8_t length = 0;
 };
 
-/// Draws one number: region codes until one is listed, then the birth year
+/// Draws one number: region codes (below RegionDrawBound) until one is listed, then the birth year
 /// (`current_year` - 100 + a draw below 100), the month, the day in that month
 /// and year, and the sequence code 001 to 999, in that order, one draw each;
 /// then appends the check character.

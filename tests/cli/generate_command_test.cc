@@ -1,21 +1,33 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/check_character.h"
+#include "core/region_editions.h"
+#include "core/validator.h"
 #include "tests/cli/cnid_run.h"
 #include "tests/services/generator/engine_test_util.h"
 
 namespace cnid::cli {
 namespace {
 
-/// The validator's findings, joined by commas as the records write them.
+/// The table of the command line's default, --regions all, as check judges by it.
+const RegionTable& AllEditions() {
+  static const RegionTable table = BuildRegionTable({}, RegionUse::kLookup);
+  return table;
+}
+
+/// The validator's findings under --regions all, joined by commas as the records
+/// write them.
 std::string Findings(const std::string& number) {
+  ErrorList list;
+  JIANYAN(number, AllEditions(), list);
   std::string text;
-  for (const int error : testing::Findings(number)) {
+  for (const int error : testing::Numbers(list)) {
     text += (text.empty() ? "" : ",") + std::to_string(error);
   }
   return text;
@@ -56,7 +68,7 @@ TEST(Generate, FilteredNumbersAreValidAndDescribedInEveryFormat) {
       const std::string date =
           number.substr(6, 4) + "-" + number.substr(10, 2) + "-" + number.substr(12, 2);
       ASSERT_EQ(fields, (std::vector<std::string>{number, "valid", "", number.substr(0, 6),
-                                                  fields[4], date, "m"}))
+                                                  fields[4], date, "m", ""}))
           << line;
       ASSERT_FALSE(fields[4].empty());
     }
@@ -70,7 +82,7 @@ TEST(Generate, SpoiltNumbersCarryTheValidatorsFindings) {
     ASSERT_EQ(outcome.status, 0) << outcome.err;
     for (const std::string& line : Lines(outcome.out)) {
       const std::vector<std::string> fields = Fields(line, '\t');
-      ASSERT_EQ(fields.size(), 7U) << line;
+      ASSERT_EQ(fields.size(), 8U) << line;
       ASSERT_EQ(fields[1], "invalid") << line;
       ASSERT_EQ(fields[2], Findings(fields[0])) << kind << ": " << line;
       ASSERT_FALSE(fields[2].empty()) << line;
@@ -90,15 +102,70 @@ TEST(Generate, SpoiltNumbersCarryTheValidatorsFindings) {
 TEST(Generate, TheSeedDecidesTheNumbers) {
   const Outcome first = Cnid({"generate", "-n", "200", "--verbose"});
   ASSERT_EQ(first.status, 0);
-  // "cnid: generate: seed S, N admissible numbers, drawn as the interactive program draws"
+  // "cnid: generate: seed S, N admissible numbers"
   ASSERT_TRUE(first.err.starts_with("cnid: generate: seed ")) << first.err;
-  EXPECT_NE(first.err.find(", drawn as the interactive program draws\n"), std::string::npos);
   const std::string seed = first.err.substr(21, first.err.find(',') - 21);
   EXPECT_EQ(Cnid({"generate", "-n", "200", "--seed", seed}).out, first.out);
   EXPECT_NE(Cnid({"generate", "-n", "200", "--seed", seed + "1"}).out, first.out);
-  // Seed 0 draws as the interactive program: its first numbers of a run in 2026.
-  EXPECT_TRUE(Cnid({"generate", "-n", "2", "--seed", "0"})
-                  .out.starts_with("371083195008053384\n530701196112237500\n"));
+  // Seed 0 from the 2011 table draws as the interactive program: its first numbers
+  // of a run in 2026.
+  const Outcome interactive =
+      Cnid({"generate", "-n", "2", "--seed", "0", "--regions", "2011", "--verbose"});
+  EXPECT_TRUE(interactive.out.starts_with("371083195008053384\n530701196112237500\n"));
+  EXPECT_NE(interactive.err.find(", drawn as the interactive program draws\n"), std::string::npos)
+      << interactive.err;
+}
+
+TEST(Generate, RegionsChooseTheEditionDrawnFrom) {
+  // --regions 2011 draws only the interactive table's codes; the default draws the
+  // codes in force today, some of which 2011 did not list.
+  const auto codes = [](const std::vector<std::string>& regions) {
+    std::vector<std::string> args = {"generate", "-n", "3000", "--seed", "3"};
+    args.insert(args.end(), regions.begin(), regions.end());
+    const Outcome outcome = Cnid(args);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    std::set<int32_t> drawn;
+    for (const std::string& line : Lines(outcome.out)) drawn.insert(std::stoi(line.substr(0, 6)));
+    return drawn;
+  };
+  const std::set<int32_t> drawn_2011 = codes({"--regions", "2011"});
+  for (const int32_t code : drawn_2011) ASSERT_TRUE(testing::Table().Lookup(code)) << code;
+  const std::set<int32_t> drawn_all = codes({});
+  for (const int32_t code : drawn_all) {
+    ASSERT_TRUE(AllEditions().InForceOf(code)->current) << code;
+  }
+  EXPECT_TRUE(
+      std::ranges::any_of(drawn_all, [](int32_t code) { return !testing::Table().Lookup(code); }));
+
+  // 110103 (崇文区) was abolished in 2010: testers of old numbers ask for history.
+  const Outcome history = Cnid({"generate", "-n", "5", "--regions", "all-history", "--region",
+                                "110103", "--format", "jsonl"});
+  ASSERT_EQ(history.status, 0) << history.err;
+  for (const std::string& line : Lines(history.out)) {
+    ASSERT_TRUE(line.starts_with(R"({"number":"110103)")) << line;
+    EXPECT_NE(line.find(R"("valid":true)"), std::string::npos) << line;
+    EXPECT_NE(line.find(R"("current":false)"), std::string::npos) << line;
+  }
+  const Outcome tsv = Cnid(
+      {"generate", "-n", "1", "--regions", "all-history", "--region", "110103", "--format", "tsv"});
+  EXPECT_TRUE(Fields(Lines(tsv.out).at(0), '\t').back().starts_with("abolished ")) << tsv.out;
+  const Outcome current = Cnid({"generate", "-n", "5", "--region", "110103"});
+  EXPECT_EQ(current.status, 2);
+  EXPECT_EQ(current.err, "cnid: generate: no listed region code matches the region filters\n");
+}
+
+TEST(Generate, PermitNumbersPassCheckWithPermits) {
+  const Outcome permits = Cnid({"generate", "-n", "200", "--permits", "--region", "81"});
+  ASSERT_EQ(permits.status, 0) << permits.err;
+  for (const std::string& line : Lines(permits.out)) ASSERT_TRUE(line.starts_with("810000"));
+  EXPECT_EQ(Cnid({"check", "--permits", "--count"}, permits.out).status, 0);
+  EXPECT_EQ(Cnid({"check", "-q"}, permits.out).status, 1);
+  // Unfiltered, the interactive draw reaches the permits' codes above 660000.
+  const Outcome all =
+      Cnid({"generate", "-n", "20000", "--seed", "5", "--regions", "all-history", "--permits"});
+  ASSERT_EQ(all.status, 0) << all.err;
+  EXPECT_NE(all.out.find("\n830000"), std::string::npos);
+  EXPECT_EQ(Cnid({"check", "--regions", "all-history", "--permits", "-q"}, all.out).status, 0);
 }
 
 TEST(Generate, UniqueTakesEveryAdmissibleNumberOnce) {
@@ -127,7 +194,8 @@ TEST(Generate, LayoutOptions) {
   const Outcome csv = Cnid({"generate", "-n", "2", "--region", "110105", "--format", "csv",
                             "--header", "--crlf", "--encoding", "gbk"});
   ASSERT_EQ(csv.status, 0) << csv.err;
-  ASSERT_TRUE(csv.out.starts_with("number,valid,errors,region_code,region,birth_date,sex\r\n"));
+  ASSERT_TRUE(csv.out.starts_with(
+      "number,valid,errors,region_code,region,birth_date,sex,region_status\r\n"));
   // The region name in GBK ("北京市朝阳区" in the source is GBK in the build).
   EXPECT_NE(csv.out.find(",110105,北京市朝阳区,"), std::string::npos);
   EXPECT_EQ(Lines(csv.out).size(), 3U);

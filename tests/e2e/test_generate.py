@@ -42,8 +42,8 @@ class Generate(unittest.TestCase):
         for count, reports, numbered in cases:
             with self.subTest(count=count, reports=reports, numbered=numbered):
                 expected = self.interactive_sids(count, reports, numbered)
-                args = ["generate", "--seed", "0", "-n", str(count), "--format", "sids",
-                        "-o", self.path("F")]
+                args = ["generate", "--regions", "2011", "--seed", "0", "-n", str(count),
+                        "--format", "sids", "-o", self.path("F")]
                 args += ["--reports"] * reports + ["--numbered"] * numbered
                 result = run(args)
                 self.assertEqual(result.returncode, 0, result.stderr)

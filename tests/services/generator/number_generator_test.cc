@@ -27,14 +27,14 @@ year_month_day Date(int y, unsigned m, unsigned d) {
 
 NumberGenerator Plan(const GenerationRequest& request, year_month_day today = Date(2026, 12, 13)) {
   std::string error;
-  auto generator = NumberGenerator::Plan(Table(), Listed(), request, today, error);
+  auto generator = NumberGenerator::Plan(Table(), Table(), request, today, error);
   if (!generator) throw std::runtime_error(error);
   return std::move(*generator);
 }
 
 std::string PlanError(const GenerationRequest& request) {
   std::string error;
-  EXPECT_FALSE(NumberGenerator::Plan(Table(), Listed(), request, Date(2026, 12, 13), error));
+  EXPECT_FALSE(NumberGenerator::Plan(Table(), Table(), request, Date(2026, 12, 13), error));
   return error;
 }
 
