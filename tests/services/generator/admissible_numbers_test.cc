@@ -28,7 +28,7 @@ BirthWindow Window(const char* first, const char* last) {
 }
 
 std::string Text(const NumberParts& parts) {
-  return std::string(ComposeNumber(parts.region, "", static_cast<int>(parts.birth.year()),
+  return std::string(ComposeNumber(parts.region, static_cast<int>(parts.birth.year()),
                                    static_cast<int>(static_cast<unsigned>(parts.birth.month())),
                                    static_cast<int>(static_cast<unsigned>(parts.birth.day())),
                                    parts.sequence)

@@ -38,7 +38,6 @@ void ForSpoilt(InvalidKind kind, int rounds, Check check) {
     Spoil(spoilt, kind, random, Table());
     const std::string text(spoilt.text());
     for (const char c : text) ASSERT_TRUE(c > ' ' && c < 127) << "not plain ASCII: " << text;
-    EXPECT_TRUE(spoilt.region.empty());
     check(std::string(valid.text()), text, Findings(text));
   }
 }
