@@ -29,7 +29,8 @@ GeneratedRecords::GeneratedRecords(OutputStream& out, const RegionTable& regions
     case GenerateFormat::kPlain:
       break;
     case GenerateFormat::kSids:
-      sids_.emplace(blocks_, regions_, CountWidth(layout_.count), layout_.reports, layout_.numbered);
+      sids_.emplace(blocks_, regions_, CountWidth(layout_.count), layout_.reports,
+                    layout_.numbered);
       break;
     default: {
       OutputOptions options = layout_.output;
