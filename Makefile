@@ -1,57 +1,79 @@
 # Thin wrapper over CMake, so that a fresh machine needs one command for each job.
+# Each job first installs the Debian packages it needs (tools/install-deps.sh).
 #   make        build build/cnid
 #   make run    build and start the program
 #   make test   build and run every test: the unit and end-to-end tests, then the
 #               same tests and the fuzzers under AddressSanitizer and
 #               UndefinedBehaviorSanitizer (Clang), then the layout and lint checks
 #   make bench  build the benchmarks and run them
-#   make install PREFIX=/usr/local
+#   make install PREFIX=/usr/local      (stripped, as a package installs it)
+#   make uninstall PREFIX=/usr/local    removes what make install put there
 #   make package  build the Debian package build/cnid_<version>_<arch>.deb
+#
+# The program alone is built in $(BUILD), without the tests and benchmarks, so that
+# building and installing it needs no test library; the tests and benchmarks have
+# their own builds.
 
 BUILD ?= build
+TEST_BUILD ?= build-test
 SANITIZE_BUILD ?= build-sanitize
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
+DEPS := tools/install-deps.sh
+PROGRAM_ONLY := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCNID_TESTS=OFF -DCNID_BENCH=OFF
 
-.PHONY: all run test test-release test-sanitize lint bench install package clean
+.PHONY: all configure run test test-release test-sanitize test-build lint bench install \
+	uninstall package clean deps-build deps-package deps-test
 
-all:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+all: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+configure: deps-build
+	cmake -S . -B $(BUILD) $(PROGRAM_ONLY)
+
+run: configure
 	cmake --build $(BUILD) -j $(JOBS) --target cnid
 	./$(BUILD)/cnid
 
 test: test-release test-sanitize lint
 
 # The builds of the tests treat every warning as an error.
-test-release:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCNID_WERROR=ON
-	cmake --build $(BUILD) -j $(JOBS)
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+test-build: deps-test
+	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCNID_TESTS=ON -DCNID_BENCH=ON \
+	  -DCNID_WERROR=ON
+	cmake --build $(TEST_BUILD) -j $(JOBS)
 
-test-sanitize:
+test-release: test-build
+	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+test-sanitize: deps-test
 	CC=clang CXX=clang++ cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug \
 	  -DCNID_FUZZ=ON -DCNID_FUZZ_SECONDS=$(FUZZ_SECONDS) -DCNID_WERROR=ON
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS)
 
-lint: all
+lint: test-build
 	tools/check_layout.sh
-	tools/check_format.sh $(BUILD)
+	tools/check_format.sh $(TEST_BUILD)
 
-bench: all
-	for benchmark in $(BUILD)/bench/*_perftest; do $$benchmark; done
-	bench/whole_process.sh $(BUILD)
+bench: test-build
+	for benchmark in $(TEST_BUILD)/bench/*_perftest; do $$benchmark; done
+	bench/whole_process.sh $(TEST_BUILD)
 
 install: all
-	cmake --install $(BUILD) --prefix $(PREFIX)
+	tools/install-prefix.sh install $(BUILD) $(PREFIX)
 
-package: all
+uninstall:
+	tools/install-prefix.sh uninstall $(BUILD) $(PREFIX)
+
+# The package's tools are installed before the build starts, never beside it.
+package: deps-package
+	$(MAKE) all
 	cd $(BUILD) && cpack -G DEB
 
+deps-build deps-package deps-test: deps-%:
+	$(DEPS) $*
+
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD)
+	rm -rf $(BUILD) $(TEST_BUILD) $(SANITIZE_BUILD)

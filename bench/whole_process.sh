@@ -22,14 +22,14 @@
 #
 # Keys come from a pipe in every run, so that only the output differs.
 #
-#   usage: bench/whole_process.sh [BUILD_DIR] [ROUNDS]    (defaults: build 5)
+#   usage: bench/whole_process.sh [BUILD_DIR] [ROUNDS]    (defaults: build-test 5)
 #
-# BUILD_DIR must hold cnid and bench/mt19937_loop (make, or cmake --build with the
+# BUILD_DIR must hold cnid and bench/mt19937_loop (make bench, or cmake --build with the
 # benchmarks on). Needs python3, tmux and strace. The generations run in a scratch
 # directory, which is removed.
 set -euo pipefail
 
-build=$(cd "${1:-build}" && pwd)
+build=$(cd "${1:-build-test}" && pwd)
 rounds=${2:-5}
 for program in "$build/cnid" "$build/bench/mt19937_loop"; do
   [[ -x $program ]] || { echo "missing $program: build it first" >&2; exit 1; }

@@ -2,7 +2,7 @@
 # Checks the project's own C++ sources with clang-format (layout, .clang-format) and
 # clang-tidy (.clang-tidy), and exits non-zero on any finding.
 #
-#   tools/check_format.sh [BUILD_DIR]      both checks (BUILD_DIR defaults to build)
+#   tools/check_format.sh [BUILD_DIR]      both checks (BUILD_DIR defaults to build-test)
 #   CHECK=format tools/check_format.sh     clang-format only
 #   CHECK=tidy tools/check_format.sh       clang-tidy only
 #   JOBS=N                                 clang-tidy processes at once (default 2)
@@ -14,7 +14,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
-build="$(cd "$root" && realpath -m "${1:-build}")"
+build="$(cd "$root" && realpath -m "${1:-build-test}")"
 check="${CHECK:-all}"
 jobs="${JOBS:-2}"
 

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# CPack builds the Debian package; unpacked into a scratch root, it holds the
-# program and its manual page, names the packages of every library the program
-# needs, and its program runs a scripted session.
+# CPack builds the Debian package. lintian finds nothing wrong with it, its program
+# carries the hardening of Debian packages, it holds the program, both manual pages,
+# the copyright file and a changelog of its version, and it names the packages of
+# every library the program needs. dpkg installs it into a scratch root, where the
+# installed program runs a scripted session, and removes it without a trace. Without
+# dpkg-shlibdeps no package is made at all.
 #   deb_test.sh BUILD_DIR SCRATCH_DIR VERSION
 set -uo pipefail
 . "$(dirname "$0")/lib.sh"
@@ -30,27 +33,87 @@ check "Description has a summary and a long text" [ "$(field Description | wc -l
 depends="$(field Depends)"
 echo "Depends: $depends"
 
-root="$scratch/root"
-check "dpkg-deb -x unpacks it" dpkg-deb -x "$deb" "$root"
-cnid="$root/usr/bin/cnid"
-check "usr/bin/cnid is executable" [ -x "$cnid" ]
-check "usr/share/man/man1/cnid.1.gz is there" [ -f "$root/usr/share/man/man1/cnid.1.gz" ]
-out="$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$root/usr/share/man/man1/cnid.1.gz" 2>&1 >/dev/null)"
-check "the packed manual page renders without warnings" [ -z "$out" ]
-files="$(cd "$root" && find . -type f | sort | tr '\n' ' ')"
-check "the package holds the program, its manual and its completions only (found: $files)" \
-  [ "$files" = "./usr/bin/cnid ./usr/share/bash-completion/completions/cnid ./usr/share/fish/vendor_completions.d/cnid.fish ./usr/share/man/man1/cnid.1.gz ./usr/share/zsh/vendor-completions/_cnid " ]
+# Errors and warnings fail; the informational tags are shown for the record.
+out="$(lintian --allow-root --display-info --fail-on error,warning "$deb" 2>&1)"
+status=$?
+[ -z "$out" ] || echo "$out"
+check "lintian reports no error and no warning (status $status)" [ "$status" -eq 0 ]
+check "lintian output holds no E: or W: line" bash -c "! grep -qE '^[EW]: ' <<<\"\$1\"" _ "$out"
+
+unpacked="$scratch/unpacked"
+check "dpkg-deb -x unpacks it" dpkg-deb -x "$deb" "$unpacked"
+files="$(cd "$unpacked" && find . -type f | sort | tr '\n' ' ')"
+expected="./usr/bin/cnid ./usr/share/bash-completion/completions/cnid"
+expected+=" ./usr/share/doc/cnid/changelog.gz ./usr/share/doc/cnid/copyright"
+expected+=" ./usr/share/fish/vendor_completions.d/cnid.fish ./usr/share/man/man1/cnid.1.gz"
+expected+=" ./usr/share/man/zh_CN/man1/cnid.1.gz ./usr/share/zsh/vendor-completions/_cnid "
+check "the package holds the program, its manual pages, completions and documents (found: $files)" \
+  [ "$files" = "$expected" ]
+
+# The hardening: hardening-check reads the ELF for PIE, stack protector, fortified
+# calls, read-only relocations and immediate binding. Its control-flow check wants
+# the IBT/SHSTK note, which the linker sets only when every object has it, and the C
+# library's start files of this Debian release come without; so the branch
+# protection of the program's own code is read from its entry instead.
+out="$(hardening-check --nocfprotection "$unpacked/usr/bin/cnid" 2>&1)"
+status=$?
+echo "$out"
+check "hardening-check passes (status $status)" [ "$status" -eq 0 ]
+check "PIE, stack protector, fortify, RELRO and BIND_NOW all found" \
+  [ "$(grep -cE ': yes' <<<"$out")" -ge 5 ]
+first="$(objdump -d --no-show-raw-insn --disassemble=main "$build/cnid" |
+  awk '/<main>:/ { getline; print $2; exit }')"
+check "main begins with endbr64 (-fcf-protection; found: $first)" [ "$first" = endbr64 ]
+check "the packed program is stripped" \
+  bash -c "! readelf -S '$unpacked/usr/bin/cnid' | grep -q '\\.symtab'"
+
+check "copyright is machine-readable" \
+  grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
+  "$unpacked/usr/share/doc/cnid/copyright"
+copyright="$(cat "$unpacked/usr/share/doc/cnid/copyright")"
+check "copyright gives the MIT (Expat) licence of Morvek" \
+  bash -c 'grep -qx "License: Expat" <<<"$1" && grep -qx "Copyright: [0-9]* Morvek" <<<"$1"' _ "$copyright"
+check "copyright gives the region data's source and terms" \
+  bash -c 'grep -q "^Files: data/gb2260" <<<"$1" && grep -q "GB/T 2260" <<<"$1"' _ "$copyright"
+zcat "$unpacked/usr/share/doc/cnid/changelog.gz" >"$scratch/changelog"
+check "the changelog's latest entry is version $version" \
+  [ "$(dpkg-parsechangelog -l "$scratch/changelog" -S Version 2>&1)" = "$version" ]
+
+for page in man1/cnid.1.gz zh_CN/man1/cnid.1.gz; do
+  out="$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$unpacked/usr/share/man/$page" 2>&1 >/dev/null)"
+  check "the packed manual page $page renders without warnings" [ -z "$out" ]
+done
 
 # Every shared library the program needs belongs to a package that Depends names.
 depended="$(sed 's/([^)]*)//g; s/|/,/g' <<<"$depends" | tr ',' '\n' | tr -d ' ')"
-if [ -x "$cnid" ]; then
-  for lib in $(objdump -p "$cnid" | awk '$1 == "NEEDED" { print $2 }'); do
-    path="$(ldd "$cnid" | awk -v l="$lib" '$1 == l { print $3; exit }')"
-    pkg="$(dpkg -S "$(realpath "$path")" 2>/dev/null | head -1 | cut -d: -f1)"
-    [ -n "$pkg" ] || pkg="$(dpkg -S "$path" 2>/dev/null | head -1 | cut -d: -f1)"
-    check "$lib (package ${pkg:-unknown}) is in Depends" grep -qxF -- "${pkg:-unknown}" <<<"$depended"
-  done
-fi
+for lib in $(objdump -p "$unpacked/usr/bin/cnid" | awk '$1 == "NEEDED" { print $2 }'); do
+  path="$(ldd "$unpacked/usr/bin/cnid" | awk -v l="$lib" '$1 == l { print $3; exit }')"
+  pkg="$(dpkg -S "$(realpath "$path")" 2>/dev/null | head -1 | cut -d: -f1)"
+  [ -n "$pkg" ] || pkg="$(dpkg -S "$path" 2>/dev/null | head -1 | cut -d: -f1)"
+  check "$lib (package ${pkg:-unknown}) is in Depends" grep -qxF -- "${pkg:-unknown}" <<<"$depended"
+done
+
+# dpkg installs it into a scratch root with a database of its own, so the machine's
+# packages are left alone; the libraries it depends on are the machine's.
+root="$scratch/root"
+admin="$scratch/dpkg"
+mkdir -p "$root" "$admin/info" "$admin/updates" "$admin/triggers"
+touch "$admin/status" "$admin/available"
+dpkg_scratch=(dpkg --instdir="$root" --admindir="$admin" --log="$scratch/dpkg.log"
+  --force-depends --force-script-chrootless)
+[ "$(id -u)" -eq 0 ] || dpkg_scratch+=(--force-not-root)
+# dpkg's notes (the machine's libraries are not in this database) go to a log.
+check "dpkg -i installs it" "${dpkg_scratch[@]}" -i "$deb" >>"$scratch/dpkg.out" 2>&1
+check "dpkg lists it as installed" \
+  grep -q '^install ok installed$' <<<"$(dpkg-query --admindir="$admin" -W -f='${Status}' cnid)"
+cnid="$root/usr/bin/cnid"
+check "the installed usr/bin/cnid is executable" [ -x "$cnid" ]
+# (MANPATH rather than -M: man looks into the language folders of MANPATH only.)
+found() { MANPATH="$root/usr/share/man" man -L "$1" -w cnid 2>&1; }
+check "man -L zh_CN cnid finds the Chinese manual page" \
+  [ "$(found zh_CN)" = "$root/usr/share/man/zh_CN/man1/cnid.1.gz" ]
+check "man -L C cnid finds the English manual page" \
+  [ "$(found C)" = "$root/usr/share/man/man1/cnid.1.gz" ]
 
 # The installed program, driven through standard input from an empty directory:
 # past the version screen, 0 at the menu, x at the exit screen.
@@ -69,5 +132,23 @@ check "a scripted generation exits 0 (status $status)" [ "$status" -eq 0 ]
 check "SIDS.Txt holds 5 numbers, 100 bytes" [ "$(stat -c %s "$run/SIDS.Txt" 2>/dev/null)" = 100 ]
 check "every line is 18 characters and CR LF" \
   [ "$(LC_ALL=C grep -cE $'^[0-9]{17}[0-9X]\r$' "$run/SIDS.Txt" 2>/dev/null)" = 5 ]
+
+check "dpkg --purge removes it" "${dpkg_scratch[@]}" --purge cnid >>"$scratch/dpkg.out" 2>&1
+left="$(cd "$root" && find . -mindepth 1 | tr '\n' ' ')"
+check "nothing of it is left in the scratch root (found: $left)" [ -z "$left" ]
+
+# Where dpkg-shlibdeps cannot be run (hidden here in a mount namespace of its own),
+# CPack would pack without Depends; the build must fail and leave no package.
+masked="$scratch/masked"
+if unshare --mount true 2>/dev/null; then
+  out="$(unshare --mount sh -c 'mount --bind /dev/null "$(command -v dpkg-shlibdeps)" &&
+    exec cpack -G DEB --config "$0/CPackConfig.cmake" -B "$1"' "$build" "$masked" 2>&1)"
+  status=$?
+  check "without dpkg-shlibdeps cpack fails (status $status)" [ "$status" -ne 0 ]
+  check "and says why" grep -q 'dpkg-shlibdeps is missing' <<<"$out"
+  check "and leaves no package" [ -z "$(find "$masked" -name '*.deb' 2>/dev/null)" ]
+else
+  echo "skipped: no mount namespaces here to hide dpkg-shlibdeps in"
+fi
 
 finish

@@ -1,19 +1,70 @@
 #!/usr/bin/env bash
-# `cmake --install` puts the program into bin/, its manual page into
-# share/man/man1/ and the command line's completions where bash, zsh and fish
-# look for them, and nothing else.
-#   install_test.sh BUILD_DIR SCRATCH_DIR
+# make install puts the stripped program into bin/, its manual pages into
+# share/man/man1/ and share/man/zh_CN/man1/ and the command line's completions where
+# bash, zsh and fish look for them, and nothing else; make
+# uninstall leaves the prefix exactly as it was: what was there before stays (empty
+# folders included), what the install made goes, after one install or two.
+#   install_test.sh SOURCE_DIR BUILD_DIR SCRATCH_DIR
 set -uo pipefail
 . "$(dirname "$0")/lib.sh"
-build="$1"
-prefix="$2/prefix"
-fresh_dir "$prefix"
+tool="$1/tools/install-prefix.sh"
+build="$2"
+scratch="$3"
+fresh_dir "$scratch"
 
-check "cmake --install succeeds" cmake --install "$build" --prefix "$prefix"
+# Every path under DIR with its type and mode, or "absent".
+snapshot() {
+  if [ -e "$1" ]; then (cd "$1" && find . -printf '%y %m %p\n' | sort); else echo absent; fi
+}
+installed() { (cd "$1" && find . -type f | sort | tr '\n' ' '); }
+quietly() { "$@" >>"$scratch/log" 2>&1; }
+
+# A prefix that has the usual folders already, one of them empty, and a page of
+# another program beside ours.
+prefix="$scratch/lived-in"
+mkdir -p "$prefix/bin" "$prefix/share/man/man1"
+echo '.TH OTHER 1' >"$prefix/share/man/man1/other.1"
+before="$(snapshot "$prefix")"
+
+check "install succeeds" quietly "$tool" install "$build" "$prefix"
 check "bin/cnid is executable" [ -x "$prefix/bin/cnid" ]
-check "share/man/man1/cnid.1 is there" [ -f "$prefix/share/man/man1/cnid.1" ]
-files="$(cd "$prefix" && find . -type f | sort | tr '\n' ' ')"
-check "nothing else is installed (found: $files)" \
-  [ "$files" = "./bin/cnid ./share/bash-completion/completions/cnid ./share/fish/vendor_completions.d/cnid.fish ./share/man/man1/cnid.1 ./share/zsh/vendor-completions/_cnid " ]
+check "bin/cnid is stripped" bash -c '! readelf -S "$1" | grep -q "\.symtab"' _ "$prefix/bin/cnid"
+expected="./bin/cnid ./share/bash-completion/completions/cnid"
+expected+=" ./share/fish/vendor_completions.d/cnid.fish ./share/man/man1/cnid.1"
+expected+=" ./share/man/man1/other.1 ./share/man/zh_CN/man1/cnid.1 ./share/zsh/vendor-completions/_cnid "
+check "exactly the program, its manual pages and completions are added (found: $(installed "$prefix"))" \
+  [ "$(installed "$prefix")" = "$expected" ]
+check "a second install succeeds" quietly "$tool" install "$build" "$prefix"
+check "uninstall succeeds" quietly "$tool" uninstall "$build" "$prefix"
+after="$(snapshot "$prefix")"
+check "the prefix is as it was, empty bin/ and the other page included" [ "$after" = "$before" ]
+[ "$after" = "$before" ] || diff <(echo "$before") <(echo "$after") >&2
+
+# A prefix that does not exist yet, under a folder that does not either: both go.
+prefix="$scratch/new/prefix"
+check "install into a new prefix succeeds" quietly "$tool" install "$build" "$prefix"
+check "uninstall from it succeeds" quietly "$tool" uninstall "$build" "$prefix"
+check "the folders the install made are gone" [ "$(snapshot "$scratch/new")" = absent ]
+
+# Two prefixes: each uninstall takes out its own install, whichever came last.
+first="$scratch/first"
+second="$scratch/second"
+mkdir -p "$first" "$second"
+quietly "$tool" install "$build" "$first"
+quietly "$tool" install "$build" "$second"
+check "uninstall from the first of two prefixes succeeds" quietly "$tool" uninstall "$build" "$first"
+check "the first prefix is empty again" [ -z "$(ls -A "$first")" ]
+check "the second still holds its install" [ -x "$second/bin/cnid" ]
+quietly "$tool" uninstall "$build" "$second"
+
+# Nothing installed there: a clear refusal, nothing touched.
+prefix="$scratch/untouched"
+mkdir -p "$prefix/bin"
+touch "$prefix/bin/cnid"
+out="$("$tool" uninstall "$build" "$prefix" 2>&1)"
+status=$?
+check "uninstall where nothing was installed fails (status $status)" [ "$status" -ne 0 ]
+check "and says so" grep -q "nothing was installed into $prefix" <<<"$out"
+check "and leaves the file of that name alone" [ -f "$prefix/bin/cnid" ]
 
 finish

@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
-# The manual page renders without a single warning, in groff's strictest mode and
-# through man as a user reads it, and it has the sections and names a reader looks for.
-#   manual_test.sh PAGE VERSION
+# A manual page renders without a single warning, in groff's strictest mode and
+# through man as a user reads it, within the width of the terminal, and it has the
+# sections and names a reader looks for. A translation has the English page's
+# headings, in the same order, each in its language.
+#   manual_test.sh PAGE VERSION                 the English page
+#   manual_test.sh PAGE VERSION ENGLISH_PAGE    its Simplified Chinese translation
 set -uo pipefail
 . "$(dirname "$0")/lib.sh"
 page="$1"
 version="$2"
+english="${3:-}"
 
-out="$(groff -ww -man -z "$page" 2>&1)"
+out="$(groff -ww -man -z -Tutf8 -Kutf8 "$page" 2>&1)"
 check "groff -ww -man -z gives no warning" [ -z "$out" ]
 [ -z "$out" ] || echo "$out" >&2
 
@@ -16,11 +20,35 @@ check "man --warnings -l gives no warning" [ -z "$out" ]
 [ -z "$out" ] || echo "$out" >&2
 
 text="$(LC_ALL=C.UTF-8 MANWIDTH=80 MAN_KEEP_FORMATTING= man -l "$page" 2>/dev/null | col -b)"
-for section in NAME SYNOPSIS DESCRIPTION FILES ENVIRONMENT "EXIT STATUS" EXAMPLES; do
-  check "section $section" grep -qx "$section" <<<"$text"
-done
+# wc -L counts the columns a line takes: two for a Chinese character.
+width="$(LC_ALL=C.UTF-8 wc -L <<<"$text")"
+check "no line is wider than the 80 columns it was set for (widest: $width)" [ "$width" -le 80 ]
+
+headings() { sed -n 's/^\.S[HS] //p' "$1" | tr -d '"'; }
+if [ -z "$english" ]; then
+  for section in NAME SYNOPSIS DESCRIPTION FILES ENVIRONMENT "EXIT STATUS" EXAMPLES COPYRIGHT; do
+    check "section $section" grep -qx "$section" <<<"$text"
+  done
+  check "source is plain ASCII" bash -c "! LC_ALL=C grep -q '[^[:print:][:space:]]' '$page'"
+else
+  declare -A chinese=(
+    [NAME]=名称 [SYNOPSIS]=概述 [DESCRIPTION]=描述 [Keys]=按键 ["Scripted use"]=脚本使用
+    [FILES]=文件 [ENVIRONMENT]=环境 ["EXIT STATUS"]=退出状态 [EXAMPLES]=示例
+    [COPYRIGHT]=版权 ["SEE ALSO"]=参见)
+  expected=()
+  while IFS= read -r heading; do
+    expected+=("${chinese[$heading]:-(no Chinese heading known for '$heading')}")
+  done < <(headings "$english")
+  found="$(headings "$page" | tr '\n' '|')"
+  wanted="$(printf '%s|' "${expected[@]}")"
+  check "the headings of the English page, in order (wanted: $wanted found: $found)" \
+    [ "$found" = "$wanted" ]
+  check "source is valid UTF-8" iconv -f UTF-8 -t UTF-8 -o /dev/null "$page"
+fi
+
 for name in SIDS.Txt Error.Txt open.bat Open.bat GBK LC_ALL DISPLAY WAYLAND_DISPLAY PAGER \
-            PATH xdg-open "printf ' 0x' | cnid" "iconv -f GBK -t UTF-8 SIDS.Txt"; do
+            PATH xdg-open "printf ' 0x' | cnid" "iconv -f GBK -t UTF-8 SIDS.Txt" MIT Morvek \
+            LICENSE "GB/T 2260"; do
   check "mentions $name" grep -qF -- "$name" <<<"$text"
 done
 # What a user cannot guess: how Esc and Alt are told apart, when the pager stands in
@@ -35,6 +63,5 @@ for status in 0 2 3 5 101 130 150; do
   check "exit status $status listed" grep -qE "^ {7}$status( |$)" <<<"$text"
 done
 check "title carries the version $version" grep -qE "^\.TH CNID 1 .*\"cnid $version\"" "$page"
-check "source is plain ASCII" bash -c "! LC_ALL=C grep -q '[^[:print:][:space:]]' '$page'"
 
 finish
