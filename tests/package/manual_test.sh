@@ -19,7 +19,7 @@ out="$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)"
 check "man --warnings -l gives no warning" [ -z "$out" ]
 [ -z "$out" ] || echo "$out" >&2
 
-text="$(LC_ALL=C.UTF-8 MANWIDTH=80 MAN_KEEP_FORMATTING= man -l "$page" 2>/dev/null | col -b)"
+text="$(LC_ALL=C.UTF-8 MANWIDTH=80 MAN_KEEP_FORMATTING= man -l "$page" 2>/dev/null | LC_ALL=C.UTF-8 col -bx)"
 # wc -L counts the columns a line takes: two for a Chinese character.
 width="$(LC_ALL=C.UTF-8 wc -L <<<"$text")"
 check "no line is wider than the 80 columns it was set for (widest: $width)" [ "$width" -le 80 ]
