@@ -52,11 +52,20 @@ for name in SIDS.Txt Error.Txt open.bat Open.bat GBK LC_ALL DISPLAY WAYLAND_DISP
   check "mentions $name" grep -qF -- "$name" <<<"$text"
 done
 # What a user cannot guess: how Esc and Alt are told apart, when the pager stands in
-# for the desktop, how the percentage rounds. Words may break, hyphenated, across lines.
-flat="$(sed -z 's/\xe2\x80\x90[ \t]*\n[ \t]*//g' <<<"$text" | tr -s ' \t\n' '   ')"
-for phrase in "Esc followed within 50 milliseconds by another key is read as Alt" \
-              "is missing or cannot be started, a text file is shown with this pager" \
-              "at an exact tie to the even one (as %.2f rounds: 12.125 shows as 12.12)"; do
+# for the desktop, how the percentage rounds. Words may break, hyphenated, across
+# lines; Chinese breaks between any two characters, so it is compared without blanks.
+if [ -z "$english" ]; then
+  flat="$(sed -z 's/\xe2\x80\x90[ \t]*\n[ \t]*//g' <<<"$text" | tr -s ' \t\n' '   ')"
+  phrases=("Esc followed within 50 milliseconds by another key is read as Alt"
+    "is missing or cannot be started, a text file is shown with this pager"
+    "at an exact tie to the even one (as %.2f rounds: 12.125 shows as 12.12)")
+else
+  flat="$(tr -d ' \t\n' <<<"$text")"
+  phrases=("Esc之后50毫秒内又按了另一个键时，读作Alt加该键"
+    "xdg-open不存在或无法启动时，文本文件用这个分页程序显示"
+    "恰好在中间时取偶数（与%.2f的舍入相同：12.125显示为12.12）")
+fi
+for phrase in "${phrases[@]}"; do
   check "explains: $phrase" grep -qF -- "$phrase" <<<"$flat"
 done
 for status in 0 2 3 5 101 130 150; do
