@@ -115,6 +115,14 @@ check "man -L zh_CN cnid finds the Chinese manual page" \
 check "man -L C cnid finds the English manual page" \
   [ "$(found C)" = "$root/usr/share/man/man1/cnid.1.gz" ]
 
+out="$("$cnid" --version 2>&1)"
+check "the installed cnid --version says cnid $version (found: $out)" [ "$out" = "cnid $version" ]
+out="$(printf '11010519491231002X\n110105194912310021\n' | "$cnid" check 2>&1)"
+status=$?
+check "the installed cnid check judges a valid and an invalid number (status $status)" \
+  bash -c '[ "$1" -eq 1 ] && grep -q "^11010519491231002X	valid" <<<"$2" &&
+    grep -q "^110105194912310021	invalid	7" <<<"$2"' _ "$status" "$out"
+
 # The installed program, driven through standard input from an empty directory:
 # past the version screen, 0 at the menu, x at the exit screen.
 run="$scratch/run"
