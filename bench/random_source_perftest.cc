@@ -1,11 +1,16 @@
 // Raw speed of the generator's random source against std::mt19937: outputs per
-// second, and region draws (one draw below 550000 in 157 kept) per second.
+// second, and region draws (one draw below 550000 in 157 kept) per second, both
+// against a bitset of as many values strewn evenly and against the region table,
+// whose codes lie in clusters.
 
 #include <cstdint>
 #include <random>
+#include <span>
 #include <vector>
 
 #include "benchmark/benchmark.h"
+#include "core/region_table.h"
+#include "services/generator/random_number.h"
 #include "services/generator/random_source.h"
 
 namespace cnid {
@@ -25,7 +30,8 @@ void BM_RandomSourceNext(benchmark::State& state) {
 }
 
 void Kernels(benchmark::internal::Benchmark* bench) {
-  for (auto kernel : {TwisterKernel::kPortable, TwisterKernel::kSse2, TwisterKernel::kAvx2}) {
+  for (auto kernel : {TwisterKernel::kPortable, TwisterKernel::kSse2, TwisterKernel::kAvx2,
+                      TwisterKernel::kAvx512}) {
     if (RandomSource::Supports(kernel)) bench->Arg(static_cast<int>(kernel));
   }
   bench->ArgName("kernel");
@@ -60,23 +66,35 @@ void BM_StdRegionDraw(benchmark::State& state) {
 }
 BENCHMARK(BM_StdRegionDraw);
 
-void BM_RandomSourceRegionDraw(benchmark::State& state) {
-  const auto bits = RegionLikeBitset();
+/// Region draws from `bits` by `kernel`; items: the outputs consumed.
+void RegionDraws(benchmark::State& state, std::span<const uint64_t> bits) {
   RandomSource source(static_cast<TwisterKernel>(state.range(0)));
-  for (auto _ : state) benchmark::DoNotOptimize(source.BelowUntilAccepted(550000, bits));
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(source.BelowUntilAccepted(kRegionDrawBound, bits));
+  }
   // The timing has stopped: count the outputs that those draws consumed.
   std::mt19937 shadow(0);
   int64_t outputs = 0;
   for (int64_t i = 0; i < state.iterations(); ++i) {
     uint32_t value;
     do {
-      value = static_cast<uint32_t>((static_cast<uint64_t>(shadow()) * 550000) >> 32);
+      value = static_cast<uint32_t>((static_cast<uint64_t>(shadow()) * kRegionDrawBound) >> 32);
       ++outputs;
     } while (((bits[value / 64] >> (value % 64)) & 1) == 0);
   }
   state.SetItemsProcessed(outputs);
 }
+
+void BM_RandomSourceRegionDraw(benchmark::State& state) {
+  RegionDraws(state, RegionLikeBitset());
+}
 BENCHMARK(BM_RandomSourceRegionDraw)->Apply(Kernels);
+
+void BM_RandomSourceRegionTableDraw(benchmark::State& state) {
+  const RegionTable table = RegionTable::Filled();
+  RegionDraws(state, table.ListedBits());
+}
+BENCHMARK(BM_RandomSourceRegionTableDraw)->Apply(Kernels);
 
 }  // namespace
 }  // namespace cnid

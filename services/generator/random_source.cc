@@ -17,8 +17,34 @@ const twister::Kernel* KernelOf(TwisterKernel kernel) {
       return twister::Sse2();
     case TwisterKernel::kAvx2:
       return twister::Avx2();
+    case TwisterKernel::kAvx512:
+      return twister::Avx512();
   }
   return nullptr;
+}
+
+/// Whether any bit from `first` to `last` of `bits` is set.
+bool AnySet(const uint64_t* bits, uint32_t first, uint32_t last) {
+  uint32_t word = first / 64;
+  uint64_t pending = bits[word] & (~uint64_t{0} << (first % 64));
+  for (; word < last / 64; pending = bits[++word]) {
+    if (pending != 0) return true;
+  }
+  return (pending & (~uint64_t{0} >> (63 - last % 64))) != 0;
+}
+
+/// Sets the bit of each slice of the outputs that draws, below `n`, a value that
+/// `accept` holds: the outputs of slice s draw the values from that of its first
+/// output to that of its last.
+void MarkSlices(uint32_t n, const uint64_t* accept, uint64_t* slices) {
+  for (int w = 0; w < twister::kSliceWords; ++w) slices[w] = 0;
+  for (uint32_t slice = 0; slice < twister::kSliceCount; ++slice) {
+    const uint32_t first = slice << twister::kSliceShift;
+    const uint32_t last = first | ((uint32_t{1} << twister::kSliceShift) - 1);
+    if (AnySet(accept, RandomSource::Scale(first, n), RandomSource::Scale(last, n))) {
+      slices[slice / 64] |= uint64_t{1} << (slice % 64);
+    }
+  }
 }
 
 }  // namespace
@@ -26,6 +52,7 @@ const twister::Kernel* KernelOf(TwisterKernel kernel) {
 bool RandomSource::Supports(TwisterKernel kernel) { return KernelOf(kernel) != nullptr; }
 
 TwisterKernel RandomSource::BestKernel() {
+  if (Supports(TwisterKernel::kAvx512)) return TwisterKernel::kAvx512;
   if (Supports(TwisterKernel::kAvx2)) return TwisterKernel::kAvx2;
   if (Supports(TwisterKernel::kSse2)) return TwisterKernel::kSse2;
   return TwisterKernel::kPortable;
@@ -54,7 +81,13 @@ void RandomSource::Refill() {
 }
 
 void RandomSource::MarkHits(uint32_t n, const uint64_t* accept) {
-  ops_->mark_hits(block_, n, accept, hits_);
+  static_assert(kSliceWords == twister::kSliceWords);
+  if (slices_accept_ != accept || slices_bound_ != n) {
+    MarkSlices(n, accept, slices_);
+    slices_bound_ = n;
+    slices_accept_ = accept;
+  }
+  ops_->mark_hits(block_, {n, accept, slices_}, hits_);
   hits_bound_ = n;
   hits_accept_ = accept;
 }

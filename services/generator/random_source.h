@@ -16,6 +16,7 @@ enum class TwisterKernel : unsigned char {
   kPortable,  // plain C++, any processor
   kSse2,      // 128-bit vectors: every x86-64 processor
   kAvx2,      // 256-bit vectors and gathers, where the processor has them
+  kAvx512,    // 512-bit vectors, mask registers and compression, where the processor has them
 };
 
 /// An MT19937 (the 32-bit Mersenne Twister of the published reference), seeded on
@@ -71,8 +72,10 @@ class RandomSource {
   /// outputs that those single draws would, and gives the same value; the draws of
   /// a block are tested against the bitset together, and the outcome is kept for
   /// the block's later calls with the same bound and bitset, so the bitset must not
-  /// change in between (the region table's never does). `accept` must hold at
-  /// least n bits and at least one of the first n must be set.
+  /// change in between (the region table's never does). A summary of the bitset
+  /// for the bound is made on the first call with them and kept until a call with
+  /// another: alternating bitsets or bounds cost that summary each time. `accept`
+  /// must hold at least n bits and at least one of the first n must be set.
   uint32_t BelowUntilAccepted(uint32_t n, std::span<const uint64_t> accept);
 
   static uint32_t Scale(uint32_t output, uint32_t n) {
@@ -81,6 +84,7 @@ class RandomSource {
 
  private:
   static constexpr int kHitWords = (kBlockSize + 63) / 64;
+  static constexpr int kSliceWords = 64;  // twister::kSliceWords
 
   void Refill();
   void MarkHits(uint32_t n, const uint64_t* accept);
@@ -97,6 +101,11 @@ class RandomSource {
   uint32_t hits_bound_ = 0;
   const uint64_t* hits_accept_ = nullptr;
   uint64_t hits_[kHitWords] = {};
+  // Which slices of the outputs draw an accepted value (twister::Acceptance), for
+  // the bound and bitset in slices_bound_ and slices_accept_; kept across blocks.
+  uint32_t slices_bound_ = 0;
+  const uint64_t* slices_accept_ = nullptr;
+  uint64_t slices_[kSliceWords] = {};
   alignas(64) uint32_t state_[kBlockSize] = {};
   alignas(64) uint32_t block_[kBlockSize] = {};
 };

@@ -51,12 +51,12 @@ CNID_TARGET_AVX2 void RegenerateAvx2(uint32_t* state, uint32_t* out) {
 
 // Eight draws at once: the high halves of the 64-bit products output × n, their
 // words of the bitset gathered, and the drawn bit moved to the sign for movemask.
-CNID_TARGET_AVX2 void MarkHitsAvx2(const uint32_t* block, uint32_t n, const uint64_t* accept,
+CNID_TARGET_AVX2 void MarkHitsAvx2(const uint32_t* block, const Acceptance& test,
                                    uint64_t* hits) {
   static_assert(kN % 8 == 0);
-  const __m256i bound = _mm256_set1_epi64x(n);
+  const __m256i bound = _mm256_set1_epi64x(test.bound);
   const __m256i low_five = _mm256_set1_epi32(31);
-  const auto* words = reinterpret_cast<const int*>(accept);
+  const auto* words = reinterpret_cast<const int*>(test.accept);
   for (int w = 0; w < kN / 64 + 1; ++w) hits[w] = 0;
   for (int i = 0; i < kN; i += 8) {
     const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + i));

@@ -2,8 +2,9 @@
 #define CNID_SERVICES_GENERATOR_TWISTER_KERNELS_H_
 
 // The kernels of RandomSource, one file per instruction set: twister_portable.cc
-// (plain C++), twister_sse2.cc and twister_avx2.cc (x86-64), or twister_no_x86.cc
-// on other processors (the build picks the files). Internal to the generator.
+// (plain C++), twister_sse2.cc, twister_avx2.cc and twister_avx512.cc (x86-64), or
+// twister_no_x86.cc on other processors (the build picks the files). Internal to
+// the generator.
 
 #include <cstdint>
 
@@ -58,11 +59,30 @@ inline void FinishLastWord(uint32_t* state, uint32_t* out) {
   out[kN - 1] = Temper(state[kN - 1]);
 }
 
+// The outputs cut by their top kSliceBits bits into slices of equal width: all
+// the outputs of a slice draw values of one short run below the bound.
+constexpr int kSliceBits = 12;
+constexpr int kSliceCount = 1 << kSliceBits;
+constexpr int kSliceShift = 32 - kSliceBits;
+constexpr int kSliceWords = kSliceCount / 64;
+
+/// What the draws of a block are tested against: a draw below `bound` is
+/// accepted when the bit of its value is set in `accept`. `slices` (kSliceCount
+/// bits, bit s of word s / 64) is set for each slice of the outputs that draws
+/// at least one accepted value: a kernel may pass over the draws of the other
+/// slices without a multiply or a look-up in `accept`, which seldom fits the
+/// first-level cache.
+struct Acceptance {
+  uint32_t bound;
+  const uint64_t* accept;
+  const uint64_t* slices;
+};
+
 /// One instruction set's way of regenerating the state into a tempered block and
 /// of marking which draws of a block a bitset accepts (RandomSource::MarkHits).
 struct Kernel {
   void (*regenerate)(uint32_t* state, uint32_t* out);
-  void (*mark_hits)(const uint32_t* block, uint32_t n, const uint64_t* accept, uint64_t* hits);
+  void (*mark_hits)(const uint32_t* block, const Acceptance& test, uint64_t* hits);
 };
 
 /// Plain C++: every processor.
@@ -71,9 +91,12 @@ const Kernel* Portable();
 const Kernel* Sse2();
 /// 256-bit vectors and gathers: null where this processor or build lacks AVX2.
 const Kernel* Avx2();
+/// 512-bit vectors, mask registers and compression: null where this processor or
+/// build lacks AVX-512F.
+const Kernel* Avx512();
 
 /// The portable marking, which the SSE2 kernel shares.
-void MarkHitsPortable(const uint32_t* block, uint32_t n, const uint64_t* accept, uint64_t* hits);
+void MarkHitsPortable(const uint32_t* block, const Acceptance& test, uint64_t* hits);
 
 }  // namespace cnid::twister
 

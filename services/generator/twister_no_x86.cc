@@ -6,5 +6,6 @@ namespace cnid::twister {
 
 const Kernel* Sse2() { return nullptr; }
 const Kernel* Avx2() { return nullptr; }
+const Kernel* Avx512() { return nullptr; }
 
 }  // namespace cnid::twister

@@ -18,12 +18,12 @@ bool Accepted(uint32_t value, const uint64_t* accept) {
 
 }  // namespace
 
-void MarkHitsPortable(const uint32_t* block, uint32_t n, const uint64_t* accept, uint64_t* hits) {
+void MarkHitsPortable(const uint32_t* block, const Acceptance& test, uint64_t* hits) {
   for (int w = 0; w * 64 < kN; ++w) {
     const int count = std::min(64, kN - w * 64);
     uint64_t word = 0;
     for (int b = 0; b < count; ++b) {
-      word |= static_cast<uint64_t>(Accepted(RandomSource::Scale(block[w * 64 + b], n), accept))
+      word |= static_cast<uint64_t>(Accepted(RandomSource::Scale(block[w * 64 + b], test.bound), test.accept))
               << b;
     }
     hits[w] = word;

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "core/region_table.h"
 #include "gtest/gtest.h"
+#include "services/generator/random_number.h"
 
 namespace cnid {
 namespace {
@@ -18,7 +20,8 @@ uint32_t ReferenceBelow(std::mt19937& reference, uint32_t n) {
 
 std::vector<TwisterKernel> SupportedKernels() {
   std::vector<TwisterKernel> kernels;
-  for (auto kernel : {TwisterKernel::kPortable, TwisterKernel::kSse2, TwisterKernel::kAvx2}) {
+  for (auto kernel : {TwisterKernel::kPortable, TwisterKernel::kSse2, TwisterKernel::kAvx2,
+                      TwisterKernel::kAvx512}) {
     if (RandomSource::Supports(kernel)) kernels.push_back(kernel);
   }
   return kernels;
@@ -32,6 +35,8 @@ std::string KernelName(const testing::TestParamInfo<TwisterKernel>& info) {
       return "Sse2";
     case TwisterKernel::kAvx2:
       return "Avx2";
+    case TwisterKernel::kAvx512:
+      return "Avx512";
   }
   return "Unknown";
 }
@@ -146,6 +151,61 @@ TEST_P(RandomSourceKernel, BatchedAcceptanceDrawsLikeSingleDraws) {
       // The draws that follow an accepted one, as the generator makes them.
       ASSERT_EQ(source.Below(100), ReferenceBelow(reference, 100));
       ASSERT_EQ(source.Next(), reference());
+    }
+  }
+}
+
+// The bitset of `n` bits that accepts `values`.
+std::vector<uint64_t> BitsetOf(uint32_t n, const std::vector<uint32_t>& values) {
+  std::vector<uint64_t> bits((n + 63) / 64, 0);
+  for (const uint32_t v : values) bits[v / 64] |= uint64_t{1} << (v % 64);
+  return bits;
+}
+
+// Kernels may pass over whole slices of the outputs that draw no accepted value;
+// a slice wrongly passed over drops the draws of a few values only, which a
+// spread-out bitset seldom shows. These sets do: lone values, also where one
+// slice ends and the next begins (for 10007, slice 5 of 4096 begins at value 12),
+// values only in the last, partial word, and runs.
+TEST_P(RandomSourceKernel, AcceptanceOfLoneValuesAndRuns) {
+  struct Case {
+    uint32_t n;
+    std::vector<uint32_t> values;
+  };
+  const Case cases[] = {
+      {1000, {999}},
+      {77, {0}},
+      {10007, {12}},
+      {10007, {11, 10006}},
+      {130, {128, 129}},
+      {4093, {4092}},
+      {550000, {0, 1, 2, 3, 100, 101, 102, 400000, 400001, 549999}},
+      {1U << 20, {12345, 12346, 12347, 700000}},
+  };
+  for (const Case& c : cases) {
+    const auto bits = BitsetOf(c.n, c.values);
+    RandomSource source(GetParam());
+    std::mt19937 reference(0);
+    for (int round = 0; round < 200; ++round) {
+      ASSERT_EQ(source.BelowUntilAccepted(c.n, bits), ReferenceUntilAccepted(reference, c.n, bits))
+          << "bound " << c.n << " round " << round;
+      ASSERT_EQ(source.Below(12), ReferenceBelow(reference, 12));
+    }
+  }
+}
+
+TEST_P(RandomSourceKernel, RegionDrawsFromTheRegionTable) {
+  // The generator's own draw: the region codes lie in runs and clusters.
+  const RegionTable table = RegionTable::Filled();
+  const std::vector<uint64_t> bits(table.ListedBits().begin(), table.ListedBits().end());
+  RandomSource source(GetParam());
+  std::mt19937 reference(0);
+  for (int round = 0; round < 20000; ++round) {
+    ASSERT_EQ(source.BelowUntilAccepted(kRegionDrawBound, table.ListedBits()),
+              ReferenceUntilAccepted(reference, kRegionDrawBound, bits))
+        << "round " << round;
+    for (const uint32_t n : {100U, 12U, 31U, 999U}) {
+      ASSERT_EQ(source.Below(n), ReferenceBelow(reference, n));
     }
   }
 }
