@@ -59,17 +59,10 @@ char* PutField(char* out, const FieldDigits<Values, Width>& field, int32_t value
 }  // namespace
 
 int DaysInMonth(int32_t year, int month) {
-  switch (month) {
-    case 4:
-    case 6:
-    case 9:
-    case 11:
-      return 30;
-    case 2:
-      return IsLeapYear(year) ? 29 : 28;
-    default:
-      return 31;
-  }
+  // Looked up, not branched on: the month is drawn at random, and a branch on it
+  // would be mispredicted for most numbers.
+  static constexpr int8_t kDays[13] = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return kDays[month] + static_cast<int>((month == 2) & IsLeapYear(year));
 }
 
 uint32_t RegionDrawBound(const RegionTable& regions) {

@@ -1,6 +1,5 @@
 #include "services/generator/random_source.h"
 
-#include <bit>
 #include <cassert>
 
 #include "services/generator/twister_kernels.h"
@@ -87,7 +86,8 @@ void RandomSource::MarkHits(uint32_t n, const uint64_t* accept) {
     slices_bound_ = n;
     slices_accept_ = accept;
   }
-  ops_->mark_hits(block_, {n, accept, slices_}, hits_);
+  hit_count_ = ops_->mark_hits(block_, {n, accept, slices_}, hits_);
+  next_hit_ = 0;
   hits_bound_ = n;
   hits_accept_ = accept;
 }
@@ -97,12 +97,11 @@ uint32_t RandomSource::BelowUntilAccepted(uint32_t n, std::span<const uint64_t> 
   for (;;) {
     if (position_ == kBlockSize) Refill();
     if (hits_accept_ != accept.data() || hits_bound_ != n) MarkHits(n, accept.data());
-    // The first accepted draw at or after the current position, if any.
-    int word = position_ / 64;
-    uint64_t pending = hits_[word] & (~uint64_t{0} << (position_ % 64));
-    while (pending == 0 && ++word < kHitWords) pending = hits_[word];
-    if (pending != 0) {
-      const int index = word * 64 + std::countr_zero(pending);
+    // The first accepted draw at or after the current position, if any. The
+    // draws between two calls are seldom among the accepted: this seldom loops.
+    while (next_hit_ < hit_count_ && hits_[next_hit_] < position_) ++next_hit_;
+    if (next_hit_ < hit_count_) {
+      const int index = hits_[next_hit_++];
       position_ = index + 1;
       return Scale(block_[index], n);
     }

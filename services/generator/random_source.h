@@ -83,7 +83,6 @@ class RandomSource {
   }
 
  private:
-  static constexpr int kHitWords = (kBlockSize + 63) / 64;
   static constexpr int kSliceWords = 64;  // twister::kSliceWords
 
   void Refill();
@@ -96,11 +95,14 @@ class RandomSource {
   uint32_t seed_;
   bool seeded_ = false;
   int position_ = kBlockSize;
-  // Which draws of the current block are accepted, for the bound and bitset in
-  // hits_bound_ and hits_accept_; hits_accept_ is null until they are known.
+  // The places in the current block of the draws accepted, in ascending order,
+  // for the bound and bitset in hits_bound_ and hits_accept_ (null until they are
+  // known); hits_[next_hit_] is the first that may lie at or after position_.
   uint32_t hits_bound_ = 0;
   const uint64_t* hits_accept_ = nullptr;
-  uint64_t hits_[kHitWords] = {};
+  int hit_count_ = 0;
+  int next_hit_ = 0;
+  uint16_t hits_[kBlockSize] = {};
   // Which slices of the outputs draw an accepted value (twister::Acceptance), for
   // the bound and bitset in slices_bound_ and slices_accept_; kept across blocks.
   uint32_t slices_bound_ = 0;

@@ -3,6 +3,8 @@
 
 #include <immintrin.h>
 
+#include <bit>
+
 #include "services/generator/twister_kernels.h"
 
 #define CNID_TARGET_AVX2 __attribute__((target("avx2")))
@@ -51,13 +53,13 @@ CNID_TARGET_AVX2 void RegenerateAvx2(uint32_t* state, uint32_t* out) {
 
 // Eight draws at once: the high halves of the 64-bit products output × n, their
 // words of the bitset gathered, and the drawn bit moved to the sign for movemask.
-CNID_TARGET_AVX2 void MarkHitsAvx2(const uint32_t* block, const Acceptance& test,
-                                   uint64_t* hits) {
+CNID_TARGET_AVX2 int MarkHitsAvx2(const uint32_t* block, const Acceptance& test,
+                                  uint16_t* hits) {
   static_assert(kN % 8 == 0);
   const __m256i bound = _mm256_set1_epi64x(test.bound);
   const __m256i low_five = _mm256_set1_epi32(31);
   const auto* words = reinterpret_cast<const int*>(test.accept);
-  for (int w = 0; w < kN / 64 + 1; ++w) hits[w] = 0;
+  int count = 0;
   for (int i = 0; i < kN; i += 8) {
     const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + i));
     const __m256i even = _mm256_srli_epi64(_mm256_mul_epu32(x, bound), 32);
@@ -65,9 +67,13 @@ CNID_TARGET_AVX2 void MarkHitsAvx2(const uint32_t* block, const Acceptance& test
     const __m256i value = _mm256_blend_epi32(even, odd, 0xAA);
     const __m256i word = _mm256_i32gather_epi32(words, _mm256_srli_epi32(value, 5), 4);
     const __m256i lift = _mm256_sub_epi32(low_five, _mm256_and_si256(value, low_five));
-    const int mask = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_sllv_epi32(word, lift)));
-    hits[i / 64] |= static_cast<uint64_t>(static_cast<uint32_t>(mask)) << (i % 64);
+    auto accepted = static_cast<unsigned>(
+        _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_sllv_epi32(word, lift))));
+    for (; accepted != 0; accepted &= accepted - 1) {
+      hits[count++] = static_cast<uint16_t>(i + std::countr_zero(accepted));
+    }
   }
+  return count;
 }
 
 }  // namespace

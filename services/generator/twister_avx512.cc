@@ -113,8 +113,8 @@ CNID_INLINE_AVX512 __m512i Scale512(__m512i x, __m512i bound) {
 // a bitset whose set bits lie in clusters as the region codes do) are passed over
 // with a test in registers, the others gathered, with their places in the block,
 // into a short list; only those are multiplied and looked up in the bitset.
-CNID_TARGET_AVX512 void MarkHitsAvx512(const uint32_t* block, const Acceptance& test,
-                                       uint64_t* hits) {
+CNID_TARGET_AVX512 int MarkHitsAvx512(const uint32_t* block, const Acceptance& test,
+                                      uint16_t* hits) {
   static_assert(kN % kLanes == 0 && kSliceBits == 12);
   SliceRegisters slices;
   for (int r = 0; r < 8; ++r) slices.words[r] = _mm512_loadu_si512(test.slices + 8 * r);
@@ -132,7 +132,7 @@ CNID_TARGET_AVX512 void MarkHitsAvx512(const uint32_t* block, const Acceptance& 
     place = _mm512_add_epi32(place, _mm512_set1_epi32(kLanes));
   }
 
-  for (int w = 0; w < kN / 64 + 1; ++w) hits[w] = 0;
+  int count = 0;
   const __m512i bound = _mm512_set1_epi64(test.bound);
   for (int c = 0; c < listed; c += kLanes) {
     const __mmask16 lanes = FirstLanes(listed - c);
@@ -142,10 +142,10 @@ CNID_TARGET_AVX512 void MarkHitsAvx512(const uint32_t* block, const Acceptance& 
     unsigned accepted = _mm512_mask_test_epi32_mask(lanes, _mm512_rorv_epi32(word, value),
                                                     _mm512_set1_epi32(1));
     for (; accepted != 0; accepted &= accepted - 1) {
-      const uint32_t at = places[c + std::countr_zero(accepted)];
-      hits[at / 64] |= uint64_t{1} << (at % 64);
+      hits[count++] = static_cast<uint16_t>(places[c + std::countr_zero(accepted)]);
     }
   }
+  return count;
 }
 
 }  // namespace

@@ -79,10 +79,12 @@ struct Acceptance {
 };
 
 /// One instruction set's way of regenerating the state into a tempered block and
-/// of marking which draws of a block a bitset accepts (RandomSource::MarkHits).
+/// of listing which draws of a block a bitset accepts (RandomSource::MarkHits):
+/// their places in the block, in ascending order, into `hits` (room for kN), and
+/// how many there are.
 struct Kernel {
   void (*regenerate)(uint32_t* state, uint32_t* out);
-  void (*mark_hits)(const uint32_t* block, const Acceptance& test, uint64_t* hits);
+  int (*mark_hits)(const uint32_t* block, const Acceptance& test, uint16_t* hits);
 };
 
 /// Plain C++: every processor.
@@ -96,7 +98,7 @@ const Kernel* Avx2();
 const Kernel* Avx512();
 
 /// The portable marking, which the SSE2 kernel shares.
-void MarkHitsPortable(const uint32_t* block, const Acceptance& test, uint64_t* hits);
+int MarkHitsPortable(const uint32_t* block, const Acceptance& test, uint16_t* hits);
 
 }  // namespace cnid::twister
 

@@ -1,5 +1,3 @@
-#include <algorithm>
-
 #include "services/generator/twister_kernels.h"
 
 namespace cnid::twister {
@@ -18,16 +16,14 @@ bool Accepted(uint32_t value, const uint64_t* accept) {
 
 }  // namespace
 
-void MarkHitsPortable(const uint32_t* block, const Acceptance& test, uint64_t* hits) {
-  for (int w = 0; w * 64 < kN; ++w) {
-    const int count = std::min(64, kN - w * 64);
-    uint64_t word = 0;
-    for (int b = 0; b < count; ++b) {
-      word |= static_cast<uint64_t>(Accepted(RandomSource::Scale(block[w * 64 + b], test.bound), test.accept))
-              << b;
-    }
-    hits[w] = word;
+int MarkHitsPortable(const uint32_t* block, const Acceptance& test, uint16_t* hits) {
+  int count = 0;
+  for (int i = 0; i < kN; ++i) {
+    // Written for every draw, kept for an accepted one: no branch on chance.
+    hits[count] = static_cast<uint16_t>(i);
+    count += Accepted(RandomSource::Scale(block[i], test.bound), test.accept) ? 1 : 0;
   }
+  return count;
 }
 
 const Kernel* Portable() {
