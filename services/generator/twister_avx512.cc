@@ -56,10 +56,19 @@ CNID_INLINE_AVX512 __m512i Temper512(__m512i y) {
   return _mm512_xor_si512(y, _mm512_srli_epi32(y, 18));
 }
 
-// Words i to i + 15 of those in `lanes`; the others are neither read nor written,
-// so a span's last, partial vector needs no word-by-word tail.
-CNID_INLINE_AVX512 void Step512(uint32_t* state, uint32_t* out, int i, int far,
-                                __mmask16 lanes) {
+CNID_INLINE_AVX512 __m512i Load(const uint32_t* words) { return _mm512_loadu_si512(words); }
+
+// Words i to i + 15.
+CNID_INLINE_AVX512 void Step512(uint32_t* state, uint32_t* out, int i, int far) {
+  const __m512i fresh = Twist512(Load(state + i), Load(state + i + 1), Load(state + far));
+  _mm512_storeu_si512(state + i, fresh);
+  _mm512_storeu_si512(out + i, Temper512(fresh));
+}
+
+// The words from i of those in `lanes`, a span's last, partial vector; the others
+// are neither read nor written.
+CNID_INLINE_AVX512 void PartialStep512(uint32_t* state, uint32_t* out, int i, int far,
+                                       __mmask16 lanes) {
   const __m512i fresh = Twist512(_mm512_maskz_loadu_epi32(lanes, state + i),
                                  _mm512_maskz_loadu_epi32(lanes, state + i + 1),
                                  _mm512_maskz_loadu_epi32(lanes, state + far));
@@ -68,12 +77,11 @@ CNID_INLINE_AVX512 void Step512(uint32_t* state, uint32_t* out, int i, int far,
 }
 
 CNID_TARGET_AVX512 void RegenerateAvx512(uint32_t* state, uint32_t* out) {
-  for (int i = 0; i < kFirstSpan; i += kLanes) {
-    Step512(state, out, i, i + kM, FirstLanes(kFirstSpan - i));
-  }
-  for (int i = kFirstSpan; i < kN - 1; i += kLanes) {
-    Step512(state, out, i, i - kFirstSpan, FirstLanes(kN - 1 - i));
-  }
+  int i = 0;
+  for (; i + kLanes <= kFirstSpan; i += kLanes) Step512(state, out, i, i + kM);
+  PartialStep512(state, out, i, i + kM, FirstLanes(kFirstSpan - i));
+  for (i = kFirstSpan; i + kLanes <= kN - 1; i += kLanes) Step512(state, out, i, i - kFirstSpan);
+  PartialStep512(state, out, i, i - kFirstSpan, FirstLanes(kN - 1 - i));
   FinishLastWord(state, out);
 }
 
