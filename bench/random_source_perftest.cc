@@ -85,9 +85,7 @@ void RegionDraws(benchmark::State& state, std::span<const uint64_t> bits) {
   state.SetItemsProcessed(outputs);
 }
 
-void BM_RandomSourceRegionDraw(benchmark::State& state) {
-  RegionDraws(state, RegionLikeBitset());
-}
+void BM_RandomSourceRegionDraw(benchmark::State& state) { RegionDraws(state, RegionLikeBitset()); }
 BENCHMARK(BM_RandomSourceRegionDraw)->Apply(Kernels);
 
 void BM_RandomSourceRegionTableDraw(benchmark::State& state) {

@@ -53,8 +53,7 @@ CNID_TARGET_AVX2 void RegenerateAvx2(uint32_t* state, uint32_t* out) {
 
 // Eight draws at once: the high halves of the 64-bit products output × n, their
 // words of the bitset gathered, and the drawn bit moved to the sign for movemask.
-CNID_TARGET_AVX2 int MarkHitsAvx2(const uint32_t* block, const Acceptance& test,
-                                  uint16_t* hits) {
+CNID_TARGET_AVX2 int MarkHitsAvx2(const uint32_t* block, const Acceptance& test, uint16_t* hits) {
   static_assert(kN % 8 == 0);
   const __m256i bound = _mm256_set1_epi64x(test.bound);
   const __m256i low_five = _mm256_set1_epi32(31);

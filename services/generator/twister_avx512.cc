@@ -30,8 +30,8 @@ namespace {
 constexpr int kLanes = 16;
 
 // Truth tables of the three-input logic instruction (inputs a, b, c).
-constexpr int kSelect = 0xCA;         // a ? b : c, bit by bit
-constexpr int kXorMasked = 0x78;      // a ^ (b & c)
+constexpr int kSelect = 0xCA;     // a ? b : c, bit by bit
+constexpr int kXorMasked = 0x78;  // a ^ (b & c)
 
 /// The first `count` lanes, all of them from 16 on.
 CNID_INLINE_AVX512 __mmask16 FirstLanes(int count) {
@@ -103,9 +103,9 @@ CNID_INLINE_AVX512 __mmask16 InAcceptedSlices(__m512i x, const SliceRegisters& s
   const __m512i quarter3 = _mm512_permutex2var_epi32(slices.words[6], word_index, slices.words[7]);
   const __mmask16 odd_quarter = _mm512_test_epi32_mask(x, _mm512_set1_epi32(1 << 30));
   const __mmask16 upper_half = _mm512_cmplt_epi32_mask(x, _mm512_setzero_si512());
-  const __m512i word = _mm512_mask_blend_epi32(
-      upper_half, _mm512_mask_blend_epi32(odd_quarter, quarter0, quarter1),
-      _mm512_mask_blend_epi32(odd_quarter, quarter2, quarter3));
+  const __m512i word =
+      _mm512_mask_blend_epi32(upper_half, _mm512_mask_blend_epi32(odd_quarter, quarter0, quarter1),
+                              _mm512_mask_blend_epi32(odd_quarter, quarter2, quarter3));
   const __m512i bit = _mm512_rorv_epi32(word, _mm512_srli_epi32(x, kSliceShift));
   return _mm512_test_epi32_mask(bit, _mm512_set1_epi32(1));
 }
@@ -147,8 +147,8 @@ CNID_TARGET_AVX512 int MarkHitsAvx512(const uint32_t* block, const Acceptance& t
     const __m512i value = Scale512(_mm512_maskz_loadu_epi32(lanes, outputs + c), bound);
     const __m512i word = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), lanes,
                                                      _mm512_srli_epi32(value, 5), test.accept, 4);
-    unsigned accepted = _mm512_mask_test_epi32_mask(lanes, _mm512_rorv_epi32(word, value),
-                                                    _mm512_set1_epi32(1));
+    unsigned accepted =
+        _mm512_mask_test_epi32_mask(lanes, _mm512_rorv_epi32(word, value), _mm512_set1_epi32(1));
     for (; accepted != 0; accepted &= accepted - 1) {
       hits[count++] = static_cast<uint16_t>(places[c + std::countr_zero(accepted)]);
     }
