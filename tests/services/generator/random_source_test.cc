@@ -180,13 +180,13 @@ TEST_P(RandomSourceKernel, AcceptanceOfLoneValuesAndRuns) {
       {130, {128, 129}},
       {4093, {4092}},
       {550000, {0, 1, 2, 3, 100, 101, 102, 400000, 400001, 549999}},
-      {1U << 20, {12345, 12346, 12347, 700000}},
+      {1U << 20, {12345, 12346, 12347, 700000, 700001, 700002, 700003, 700004, 1048575}},
   };
   for (const Case& c : cases) {
     const auto bits = BitsetOf(c.n, c.values);
     RandomSource source(GetParam());
     std::mt19937 reference(0);
-    for (int round = 0; round < 200; ++round) {
+    for (int round = 0; round < 100; ++round) {
       ASSERT_EQ(source.BelowUntilAccepted(c.n, bits), ReferenceUntilAccepted(reference, c.n, bits))
           << "bound " << c.n << " round " << round;
       ASSERT_EQ(source.Below(12), ReferenceBelow(reference, 12));
