@@ -16,6 +16,7 @@
 #endif
 
 #include <bit>
+#include <cstddef>
 
 #include "services/generator/twister_kernels.h"
 
@@ -125,7 +126,7 @@ CNID_TARGET_AVX512 int MarkHitsAvx512(const uint32_t* block, const Acceptance& t
                                       uint16_t* hits) {
   static_assert(kN % kLanes == 0 && kSliceBits == 12);
   SliceRegisters slices;
-  for (int r = 0; r < 8; ++r) slices.words[r] = _mm512_loadu_si512(test.slices + 8 * r);
+  for (size_t r = 0; r < 8; ++r) slices.words[r] = _mm512_loadu_si512(test.slices + 8 * r);
   // One vector of room past the list, for the full-width stores that append to it.
   alignas(64) uint32_t outputs[kN + kLanes];
   alignas(64) uint32_t places[kN + kLanes];
