@@ -9,6 +9,7 @@
 #   make install PREFIX=/usr/local      (stripped, as a package installs it)
 #   make uninstall PREFIX=/usr/local    removes what make install put there
 #   make package  build the Debian package build/cnid_<version>_<arch>.deb
+#   make pot      remake po/cnid.pot, the template of the command line's translations
 #
 # The program alone is built in $(BUILD), without the tests and benchmarks, so that
 # building and installing it needs no test library; the tests and benchmarks have
@@ -24,7 +25,7 @@ DEPS := tools/install-deps.sh
 PROGRAM_ONLY := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCNID_TESTS=OFF -DCNID_BENCH=OFF
 
 .PHONY: all configure run test test-release test-sanitize test-build lint bench install \
-	uninstall package clean deps-build deps-package deps-test
+	uninstall package pot clean deps-build deps-package deps-test
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -71,6 +72,9 @@ uninstall:
 package: deps-package
 	$(MAKE) all
 	cd $(BUILD) && cpack -G DEB
+
+pot:
+	tools/update-pot.sh
 
 deps-build deps-package deps-test: deps-%:
 	$(DEPS) $*

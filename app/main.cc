@@ -9,6 +9,7 @@
 #include "app/driver.h"
 #include "app/version.h"
 #include "cli/command_line.h"
+#include "cli/message_catalogues.h"
 #include "console/system/standard_streams.h"
 #include "console/terminal/terminal_console.h"
 
@@ -32,7 +33,12 @@ int main(int argc, char** argv) {
   cnid::OpenClosedStandardStreams();
   if (argc > 1) {
     const std::span<const char* const> args(argv + 1, static_cast<size_t>(argc - 1));
-    return cnid::cli::RunCommandLine(args, cnid::kVersion, cnid::cli::ProcessEnvironment());
+    const cnid::cli::Environment environment = cnid::cli::ProcessEnvironment();
+    // Only the command line follows the locale's language; the interactive
+    // program's screens are its own.
+    cnid::cli::UseMessageCatalogues(cnid::cli::CatalogueFolder(cnid::cli::RunningProgram()),
+                                    environment.terminal_codeset);
+    return cnid::cli::RunCommandLine(args, cnid::kVersion, environment);
   }
   return RunInteractive();
 }

@@ -61,11 +61,24 @@ Command AddHelpCommand(CLI::App& cnid) {
           }};
 }
 
+/// The parser's own words in the help, in the language of the other texts. Set
+/// before any option is added, since an option takes its heading when made.
+void TranslateParserWords(CLI::App& cnid) {
+  const auto formatter = cnid.get_formatter();
+  formatter->label("Usage", Tr(help::kUsageLabel));
+  formatter->label("OPTIONS", Tr(help::kOptionsPlaceholder));
+  formatter->label("SUBCOMMAND", Tr(help::kCommandPlaceholder));
+  formatter->label("Positionals", Tr(help::kPositionalsHeading));
+  formatter->label("Excludes", Tr(help::kExcludesNote));
+  cnid.option_defaults()->group(Tr(help::kOptionsHeading));
+}
+
 }  // namespace
 
 int RunCommandLine(std::span<const char* const> args, std::string_view version,
                    const Environment& environment) {
   CLI::App cnid(Tr(help::kProgram), "cnid");
+  TranslateParserWords(cnid);
   cnid.set_help_flag("-h,--help", Tr(help::kHelpOption));
   cnid.set_version_flag("-V,--version", "cnid " + std::string(version), Tr(help::kVersionOption));
   cnid.footer(Tr(help::kProgramFooter));
@@ -77,6 +90,7 @@ int RunCommandLine(std::span<const char* const> args, std::string_view version,
   };
   for (const Command& command : commands) {
     command.parser->set_help_flag("-h,--help", Tr(help::kHelpOption));
+    command.parser->group(Tr(help::kCommandsHeading));
   }
 
   // A first word that names no command is said so, rather than "not expected".

@@ -5,7 +5,10 @@
 // descriptions, usage footers and the messages of usage errors. They live here
 // together so that translating them is one job: each is marked with Mark() where
 // it is defined and passed through Tr() where it is shown, the two keywords a
-// message catalogue extractor is given (xgettext --keyword=Mark --keyword=Tr).
+// message catalogue extractor is given (tools/update-pot.sh runs xgettext with
+// --keyword=Mark --keyword=Tr). Their translations are the catalogues of po/.
+
+#include <libintl.h>
 
 #include <string>
 
@@ -14,11 +17,27 @@ namespace cnid::cli {
 /// Marks a text for translation without translating it (for texts in constants).
 constexpr const char* Mark(const char* text) { return text; }
 
-/// The text shown for the marked text `text`. Message catalogues plug in here;
-/// until then every text is shown as written.
-inline std::string Tr(const char* text) { return text; }
+/// The domain of the program's message catalogues (po/, installed as cnid.mo).
+inline constexpr const char* kTextDomain = "cnid";
+
+/// The text shown for the marked text `text`: its translation in the catalogue of
+/// the locale's language, once UseMessageCatalogues() has chosen one; otherwise, or
+/// when the catalogue lacks it, the text as written.
+inline std::string Tr(const char* text) { return dgettext(kTextDomain, text); }
 
 namespace help {
+
+// The parser's own words in the help around ours: the headings, the usage line
+// and the notes after an option's name. (The option column's type names and
+// REQUIRED stay as they are: that column is aligned by bytes, so Chinese there
+// would push the descriptions out of line on a UTF-8 terminal.)
+inline constexpr const char* kUsageLabel = Mark("Usage");
+inline constexpr const char* kOptionsPlaceholder = Mark("OPTIONS");
+inline constexpr const char* kCommandPlaceholder = Mark("SUBCOMMAND");
+inline constexpr const char* kOptionsHeading = Mark("Options");
+inline constexpr const char* kPositionalsHeading = Mark("Positionals");
+inline constexpr const char* kCommandsHeading = Mark("Subcommands");
+inline constexpr const char* kExcludesNote = Mark("Excludes");
 
 // The program and its commands.
 inline constexpr const char* kProgram = Mark(

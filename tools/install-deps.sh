@@ -3,7 +3,7 @@
 # lacks, so that a fresh machine with only make and git gets there with one command.
 #
 #   tools/install-deps.sh build      make, make run, make install: CMake, a compiler,
-#                                    the terminfo headers, CLI11
+#                                    the terminfo headers, CLI11, gettext
 #   tools/install-deps.sh package    make package: the above, and what computes the
 #                                    package's Depends
 #   tools/install-deps.sh test       make test, make bench, .ci/run: all of the above,
@@ -22,6 +22,7 @@ build_packages=(
   make
   libncurses-dev # terminfo: the key sequences of the terminal
   libcli11-dev   # the command line's parser
+  gettext        # msgfmt compiles the command line's translations (po/)
 )
 package_packages=(
   dpkg-dev # dpkg-shlibdeps names the packages of the libraries the program links
@@ -44,6 +45,7 @@ test_packages=(
   lintian         # the package is checked as Debian checks it
   devscripts      # hardening-check
   strace          # bench/whole_process.sh times the close of SIDS.Txt with it
+  locales         # the Chinese locales the translated help is tested in
 )
 
 usage() {

@@ -5,6 +5,7 @@ import io
 import json
 import os
 import pty
+import re
 import select
 import subprocess
 import tempfile
@@ -22,8 +23,14 @@ HISTORY = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "
                        "gb2260-history.tsv")
 
 
-def cnid(*args, stdin=b"", cwd=None):
-    return subprocess.run([BINARY, *args], input=stdin, capture_output=True, cwd=cwd, timeout=120)
+# The messages follow the locale's language: the tests of what they say read them
+# in English, whatever the machine's locale.
+ENGLISH = dict(os.environ, LC_ALL="C.UTF-8")
+
+
+def cnid(*args, stdin=b"", cwd=None, env=None):
+    return subprocess.run([BINARY, *args], input=stdin, capture_output=True, cwd=cwd,
+                          env=ENGLISH if env is None else env, timeout=120)
 
 
 class CommandLine(unittest.TestCase):
@@ -227,6 +234,105 @@ class CommandLine(unittest.TestCase):
         self.assertRegex(shown, rb"\r +\r$")
         out, quiet = run(False)
         self.assertEqual(quiet, b"")
+
+
+class TranslatedHelp(unittest.TestCase):
+    """The help and messages of the command line in the language of the locale."""
+
+    @classmethod
+    def setUpClass(cls):
+        # The Chinese locales, made from the definitions of the locales package, so
+        # that the test needs none installed on the machine.
+        cls.locales = tempfile.TemporaryDirectory()
+        for name, charmap in (("zh_CN.UTF-8", "UTF-8"), ("zh_CN.GBK", "GBK")):
+            folder = os.path.join(cls.locales.name, name)
+            made = subprocess.run(["localedef", "-i", "zh_CN", "-f", charmap, folder],
+                                  capture_output=True, timeout=120)
+            if not os.path.exists(os.path.join(folder, "LC_MESSAGES")):
+                raise RuntimeError("localedef %s: %s" % (name, made.stderr.decode()))
+        cls.bare = {k: v for k, v in os.environ.items()
+                    if not k.startswith("LC_") and k not in ("LANG", "LANGUAGE")}
+        cls.bare["LOCPATH"] = cls.locales.name
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.locales.cleanup()
+
+    def run_in(self, variables, *args):
+        return cnid(*args, env=dict(self.bare, **variables))
+
+    CHINESE = ({"LANG": "zh_CN.UTF-8"}, {"LANG": "C", "LC_MESSAGES": "zh_CN.UTF-8"},
+               {"LC_ALL": "zh_CN.UTF-8"}, {"LANG": "C", "LC_ALL": "zh_CN.UTF-8"})
+    ENGLISH = ({"LANG": "C"}, {"LC_ALL": "C", "LANG": "zh_CN.UTF-8"},
+               {"LC_ALL": "C", "LC_MESSAGES": "zh_CN.UTF-8"}, {"LANG": "en_US.UTF-8"})
+    HELPS = (["--help"], ["help"], ["help", "check"], ["generate", "--help"], ["help", "help"])
+
+    @staticmethod
+    def entries(help_text):
+        """(names, description) of each option and command line of a help."""
+        return re.findall(r"^  (\S+(?: \S+)*?) {2,}(.+)$", help_text, re.MULTILINE)
+
+    def test_chinese_locales_give_chinese_help_with_the_same_options(self):
+        for args in self.HELPS:
+            english = self.run_in({}, *args)
+            self.assertEqual(english.returncode, 0, args)
+            english_entries = self.entries(english.stdout.decode())
+            self.assertTrue(english_entries, args)
+            for variables in self.CHINESE:
+                result = self.run_in(variables, *args)
+                self.assertEqual(result.returncode, 0, (variables, args))
+                text = result.stdout.decode("utf-8")
+                self.assertIn("用法: cnid", text, (variables, args))
+                self.assertIn("[选项]", text, (variables, args))
+                entries = self.entries(text)
+                # The same options and commands, each described in Chinese.
+                self.assertEqual([names.split()[0] for names, _ in entries],
+                                 [names.split()[0] for names, _ in english_entries], (variables, args))
+                for names, description in entries:
+                    self.assertRegex(description, "[\u4e00-\u9fff]", (variables, args, names))
+        check = self.run_in({"LANG": "zh_CN.UTF-8"}, "help", "check").stdout.decode()
+        self.assertIn("\n参数:\n  FILE TEXT ...", check)
+        self.assertIn("  --only-valid 互斥: --only-invalid\n", check)
+        self.assertIn("\n退出状态：所有号码都有效时为 0，", check)
+        self.assertIn("\n命令:\n  check ", self.run_in({"LANG": "zh_CN.UTF-8"}, "--help").stdout.decode())
+
+    def test_c_locale_or_lc_all_c_give_the_english_help(self):
+        for args in self.HELPS:
+            english = self.run_in({}, *args).stdout
+            self.assertIn(b"Usage: cnid", english)
+            for variables in self.ENGLISH:
+                self.assertEqual(self.run_in(variables, *args).stdout, english, (variables, args))
+
+    def test_a_gbk_terminal_gets_the_chinese_help_in_gbk(self):
+        for args in self.HELPS:
+            utf8 = self.run_in({"LANG": "zh_CN.UTF-8"}, *args).stdout
+            gbk = self.run_in({"LANG": "zh_CN.GBK"}, *args).stdout
+            self.assertNotEqual(gbk, utf8, args)
+            self.assertEqual(gbk.decode("gbk"), utf8.decode("utf-8"), args)
+
+    def test_messages_are_translated_in_the_terminal_character_set(self):
+        result = self.run_in({"LANG": "zh_CN.UTF-8"}, "frobnicate")
+        self.assertEqual(result.returncode, 2)
+        self.assertEqual(result.stderr.decode(), "cnid: 未知的命令“frobnicate”\n")
+        for variables, charset in (({"LANG": "C", "LC_MESSAGES": "zh_CN.UTF-8"}, "utf-8"),
+                                   ({"LANG": "zh_CN.GBK"}, "gbk")):
+            result = self.run_in(variables, "check", "missing.csv")
+            self.assertEqual(result.returncode, 2)
+            message = result.stderr.decode(charset)
+            self.assertTrue(message.startswith("cnid: check: 无法打开“missing.csv”："), message)
+            # The C library's reason is in the same character set, not made "?".
+            self.assertNotIn("?", message)
+
+    def test_the_interactive_program_keeps_its_own_texts(self):
+        shown = []
+        for variables in ({"LC_ALL": "C.UTF-8"}, {"LANG": "zh_CN.UTF-8"}):
+            with tempfile.TemporaryDirectory() as work:
+                result = subprocess.run([os.path.abspath(BINARY)], input=b" 0x", capture_output=True, cwd=work,
+                                        env=dict(self.bare, **variables), timeout=60)
+            self.assertEqual(result.returncode, 0, variables)
+            shown.append(result.stdout)
+        self.assertIn("软件来自：Morvek".encode(), shown[0])
+        self.assertEqual(shown[1], shown[0])
 
 
 if __name__ == "__main__":

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # CPack builds the Debian package. lintian finds nothing wrong with it, its program
 # carries the hardening of Debian packages, it holds the program, both manual pages,
-# the copyright file and a changelog of its version, and it names the packages of
-# every library the program needs. dpkg installs it into a scratch root, where the
-# installed program runs a scripted session, and removes it without a trace. Without
+# the Chinese message catalogue, the copyright file and a changelog of its version,
+# and it names the packages of every library the program needs. dpkg installs it
+# into a scratch root, where the installed program runs a scripted session and
+# gives its help in Chinese in a Chinese locale, and removes it without a trace. Without
 # dpkg-shlibdeps no package is made at all.
 #   deb_test.sh BUILD_DIR SCRATCH_DIR VERSION
 set -uo pipefail
@@ -45,9 +46,10 @@ check "dpkg-deb -x unpacks it" dpkg-deb -x "$deb" "$unpacked"
 files="$(cd "$unpacked" && find . -type f | sort | tr '\n' ' ')"
 expected="./usr/bin/cnid ./usr/share/bash-completion/completions/cnid"
 expected+=" ./usr/share/doc/cnid/changelog.gz ./usr/share/doc/cnid/copyright"
-expected+=" ./usr/share/fish/vendor_completions.d/cnid.fish ./usr/share/man/man1/cnid.1.gz"
+expected+=" ./usr/share/fish/vendor_completions.d/cnid.fish"
+expected+=" ./usr/share/locale/zh_CN/LC_MESSAGES/cnid.mo ./usr/share/man/man1/cnid.1.gz"
 expected+=" ./usr/share/man/zh_CN/man1/cnid.1.gz ./usr/share/zsh/vendor-completions/_cnid "
-check "the package holds the program, its manual pages, completions and documents (found: $files)" \
+check "the package holds the program, its manual pages, completions, catalogue and documents (found: $files)" \
   [ "$files" = "$expected" ]
 
 # The hardening: hardening-check reads the ELF for PIE, stack protector, fortified
@@ -122,6 +124,18 @@ status=$?
 check "the installed cnid check judges a valid and an invalid number (status $status)" \
   bash -c '[ "$1" -eq 1 ] && grep -q "^11010519491231002X	valid" <<<"$2" &&
     grep -q "^110105194912310021	invalid	7" <<<"$2"' _ "$status" "$out"
+
+# Its help follows the locale: Chinese from the installed catalogue in a Chinese
+# locale (made here from the definitions of the locales package), English in C.
+locales="$scratch/locales"
+mkdir -p "$locales"
+localedef -i zh_CN -f UTF-8 "$locales/zh_CN.UTF-8" >"$scratch/localedef.log" 2>&1
+check "localedef makes a zh_CN.UTF-8 locale" [ -f "$locales/zh_CN.UTF-8/LC_MESSAGES/SYS_LC_MESSAGES" ]
+out="$(env -u LC_ALL -u LC_MESSAGES -u LANGUAGE LOCPATH="$locales" LANG=zh_CN.UTF-8 "$cnid" help check 2>&1)"
+check "the installed cnid help check is Chinese under LANG=zh_CN.UTF-8" \
+  bash -c 'grep -q "^用法: cnid check \[选项\]" <<<"$1" && grep -q "^退出状态：" <<<"$1"' _ "$out"
+out="$(LC_ALL=C "$cnid" help check 2>&1)"
+check "and English under LC_ALL=C" grep -q '^Usage: cnid check \[OPTIONS\]' <<<"$out"
 
 # The installed program, driven through standard input from an empty directory:
 # past the version screen, 0 at the menu, x at the exit screen.

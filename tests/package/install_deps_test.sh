@@ -39,7 +39,7 @@ echo "$FAKE_UID"
 EOF
 chmod +x "$fakes"/*
 
-build_list="cmake g++ make libncurses-dev libcli11-dev"
+build_list="cmake g++ make libncurses-dev libcli11-dev gettext"
 everything="$(bash "$script" --list test | tr '\n' ' ')"
 
 # run UID MODE [VAR=VALUE...]: runs the script on the make-believe machine; sets
@@ -68,16 +68,16 @@ check "it calls no apt-get" [ -z "$apt" ]
 
 run 1000 test INSTALLED="$build_list file"
 check "not root, test job: the line names dpkg-dev and the test packages, not the build's" \
-  grep -qx "    apt-get install --no-install-recommends dpkg-dev libgtest-dev libbenchmark-dev clang .*devscripts strace" <<<"$out"
+  grep -qx "    apt-get install --no-install-recommends dpkg-dev libgtest-dev libbenchmark-dev clang .*devscripts strace locales" <<<"$out"
 
 run 0 build INSTALLED="g++ make"
-check "root: installs the three missing ones (status $status)" [ "$status" -eq 0 ]
+check "root: installs the four missing ones (status $status)" [ "$status" -eq 0 ]
 check "with one apt-get call and no update (calls: $apt)" \
-  [ "$apt" = "apt-get install -y -qq --no-install-recommends cmake libncurses-dev libcli11-dev" ]
+  [ "$apt" = "apt-get install -y -qq --no-install-recommends cmake libncurses-dev libcli11-dev gettext" ]
 
 run 0 build INSTALLED="g++ make" UNKNOWN=libncurses-dev
 check "root, lists lacking a package: updates first (calls: $apt)" \
-  [ "$apt" = $'apt-get update -qq\napt-get install -y -qq --no-install-recommends cmake libncurses-dev libcli11-dev' ]
+  [ "$apt" = $'apt-get update -qq\napt-get install -y -qq --no-install-recommends cmake libncurses-dev libcli11-dev gettext' ]
 
 run 0 package INSTALLED="$build_list" STALE=yes
 check "root, stale lists: updates after the failed install and succeeds (status $status)" [ "$status" -eq 0 ]
