@@ -253,6 +253,9 @@ class TranslatedHelp(unittest.TestCase):
         cls.bare = {k: v for k, v in os.environ.items()
                     if not k.startswith("LC_") and k not in ("LANG", "LANGUAGE")}
         cls.bare["LOCPATH"] = cls.locales.name
+        # (A sanitizer build would report the C library's own leak under LOCPATH.)
+        cls.bare["LSAN_OPTIONS"] = "print_suppressions=0:suppressions=" + os.path.join(
+            os.path.dirname(os.path.abspath(__file__)), "lsan_suppressions.txt")
 
     @classmethod
     def tearDownClass(cls):
