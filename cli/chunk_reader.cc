@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "base/retry_on_interrupt.h"
 #include "cli/command_error.h"
@@ -20,10 +21,6 @@ constexpr std::string_view kStandardInput = "-";
 
 [[noreturn]] void Fail(const char* format, const std::string& name, int error) {
   throw CommandError(FillIn(Tr(format), {name, std::strerror(error)}));
-}
-
-uint64_t CountLines(std::string_view bytes) {
-  return static_cast<uint64_t>(std::count(bytes.begin(), bytes.end(), '\n'));
 }
 
 }  // namespace
@@ -112,9 +109,8 @@ void ChunkReader::Emit(size_t length, Chunk& chunk) {
   chunk.bytes.assign(pending_, 0, length);
   chunk.file = sources_[current_].name;
   chunk.file_index = current_;
-  chunk.first_line = next_line_;
+  chunk.starts_file = !std::exchange(file_started_, true);
   chunk.bytes_read = bytes_read_;
-  next_line_ += CountLines(chunk.bytes);
   pending_.erase(0, length);
   scanned_ -= std::min(scanned_, length);
   records_end_ = 0;
@@ -136,7 +132,7 @@ bool ChunkReader::Next(Chunk& chunk) {
     const bool any = !pending_.empty();
     if (any) Emit(pending_.size(), chunk);
     ++current_;
-    next_line_ = 1;
+    file_started_ = false;
     in_quotes_ = false;
     scanned_ = 0;
     if (any) return true;

@@ -16,9 +16,9 @@ struct Chunk {
   /// The file's name for messages, and its place among the input files.
   std::string file;
   size_t file_index = 0;
-  /// The number of the first line of `bytes` within its file (from 1): 1 for
-  /// the chunk that starts a file.
-  uint64_t first_line = 1;
+  /// The chunk is the first of its file. (Its line numbers are counted by whoever
+  /// goes through its lines anyway, rather than by one more pass here.)
+  bool starts_file = true;
   /// The end of the input read so far, for the progress display.
   uint64_t bytes_read = 0;
 };
@@ -34,7 +34,7 @@ size_t RecordEnd(std::string_view data, size_t from, bool quoted);
 /// before anything is written; a failure throws CommandError naming the file.
 class ChunkReader {
  public:
-  static constexpr size_t kChunkBytes = size_t{64} * 1024;
+  static constexpr size_t kChunkBytes = size_t{32} * 1024;
 
   /// `files`: names, "-" for standard input (`stdin_fd`); none means standard input.
   ChunkReader(const std::vector<std::string>& files, int stdin_fd, bool quoted);
@@ -67,7 +67,7 @@ class ChunkReader {
   bool quoted_;
   uint64_t total_bytes_ = 0;
   uint64_t bytes_read_ = 0;
-  uint64_t next_line_ = 1;
+  bool file_started_ = false;
   std::string pending_;
   size_t scanned_ = 0;      // bytes of pending_ scanned for record ends
   size_t records_end_ = 0;  // end of the last whole record in pending_

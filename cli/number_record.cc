@@ -15,10 +15,13 @@ std::optional<int32_t> AgeOn(std::string_view birth_date, LocalDate today) {
   return age;
 }
 
-HolderFacts DescribeHolder(std::string_view number, std::string_view region, LocalDate today) {
+HolderFacts DescribeHolder(std::string_view number, const RegionTable::Listing& region,
+                           LocalDate today) {
   HolderFacts holder;
   holder.region_code = DigitsValue(number.substr(0, 6));
-  holder.region = region;
+  holder.region_row = region.row;
+  holder.region = region.name;
+  holder.in_force = region.in_force;
   holder.birth_date = number.substr(6, 8);
   holder.female = IsFemale(number);
   holder.age = AgeOn(holder.birth_date, today);
@@ -32,9 +35,7 @@ void CompleteVerdict(std::string_view number, const RegionTable& regions, LocalD
   record.expected_check = 0;
   if (record.errors.empty()) {
     // The table's own copy of the name, which outlives the record.
-    const std::string_view region = *regions.Lookup(DigitsValue(number.substr(0, 6)));
-    record.holder = DescribeHolder(number, region, today);
-    record.holder->in_force = regions.InForceOf(record.holder->region_code);
+    record.holder = DescribeHolder(number, *regions.Find(DigitsValue(number.substr(0, 6))), today);
   } else if (record.errors.at(1) == ErrorNumber::kCheckCharacterWrong) {
     // Error 7 is only ever found alone.
     record.expected_check = CheckCharacter(number);

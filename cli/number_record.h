@@ -14,6 +14,8 @@ namespace cnid::cli {
 /// What a valid number says about its holder, as the command line reports it.
 struct HolderFacts {
   int32_t region_code = 0;
+  /// The code's row in the region table, which keys what a writer keeps per region.
+  int region_row = 0;
   std::string_view region;  // the full region name, GBK, from the region table
   /// When the region code was in force, where the region table keeps it.
   std::optional<RegionTable::InForce> in_force;
@@ -42,8 +44,9 @@ struct NumberRecord {
 };
 
 /// The holder facts of `number` (GBK), which the validator passed; `region` is
-/// its region's name as the region table holds it.
-HolderFacts DescribeHolder(std::string_view number, std::string_view region, LocalDate today);
+/// what the region table holds of its region code.
+HolderFacts DescribeHolder(std::string_view number, const RegionTable::Listing& region,
+                           LocalDate today);
 
 /// Completed years from the birth date YYYYMMDD to `today`; none when the birth
 /// date lies after today.

@@ -22,6 +22,9 @@ struct StreamJob {
   Chunk input;
   std::string output;
   CheckTotals totals;
+  /// Lines of the chunk, and those of them that were unreadable, numbered from 1
+  /// within the chunk.
+  uint64_t lines = 0;
   std::vector<uint64_t> unreadable_lines;
 };
 
@@ -37,8 +40,8 @@ class StreamWorker {
     job.unreadable_lines.clear();
     const std::string_view data = job.input.bytes;
     const bool quoted = settings_.input.column > 0;
-    uint64_t line = job.input.first_line;
-    bool first_row = job.input.first_line == 1;
+    uint64_t line = 1;
+    bool first_row = job.input.starts_file;
     for (size_t at = 0; at < data.size();) {
       const size_t end = std::min(RecordEnd(data, at, quoted), data.size());
       std::string_view row = data.substr(at, end - at);
@@ -55,6 +58,7 @@ class StreamWorker {
       job.totals.Add(record_.errors);
       if (settings_.lists && Wanted(record_)) writer_.Append(record_, job.output);
     }
+    job.lines = line - 1;
   }
 
  private:
@@ -95,15 +99,19 @@ RecordStreamResult RunRecordStream(
                        reader.total_bytes());
   UnreadableLines unreadable(environment.error_fd, settings.command, settings.output.encoding);
   RecordStreamResult result;
+  uint64_t lines_before = 0;  // the lines of the current file before the job drained
 
   OrderedPipeline<StreamJob> pipeline(
       workers, [&states](StreamJob& job, unsigned worker) { states[worker]->Work(job); });
   pipeline.Run([&reader](StreamJob& job) { return reader.Next(job.input); },
                [&](StreamJob& job) {
+                 if (job.input.starts_file) lines_before = 0;
                  if (!job.unreadable_lines.empty()) {
+                   for (uint64_t& line : job.unreadable_lines) line += lines_before;
                    progress.Finish();
                    unreadable.Report(job.input.file, job.unreadable_lines);
                  }
+                 lines_before += job.lines;
                  out.WriteNow(job.output);
                  result.totals.Add(job.totals);
                  progress.Update(result.totals.numbers, job.input.bytes_read);

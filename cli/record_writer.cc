@@ -1,34 +1,48 @@
 #include "cli/record_writer.h"
 
+#include <cstring>
+
 #include "base/decimal_text.h"
 
 namespace cnid::cli {
 
 namespace {
 
-/// True when `text` holds one of `specials`. A plain loop: find_first_of looks
-/// each byte up in the set with a library call, which costs more than the test.
-bool HoldsAnyOf(std::string_view text, std::string_view specials) {
-  for (char ch : text) {
-    for (char special : specials) {
-      if (ch == special) return true;
-    }
+/// Which bytes a field must not hold as they are: a byte table, so that the
+/// scan of a field costs one load a byte.
+class SpecialBytes {
+ public:
+  consteval explicit SpecialBytes(std::string_view specials) {
+    for (char ch : specials) special_[static_cast<uint8_t>(ch)] = true;
   }
-  return false;
-}
+  bool AnyIn(std::string_view text) const {
+    for (char ch : text) {
+      if (special_[static_cast<uint8_t>(ch)]) return true;
+    }
+    return false;
+  }
+
+ private:
+  std::array<bool, 256> special_{};
+};
+
+constexpr SpecialBytes kTsvSpecials("\t\r\n\\");
+constexpr SpecialBytes kCsvSpecials(",\"\r\n");
 
 void AppendNumber(int32_t value, std::string& out) {
   char digits[12];
   out.append(digits, AppendDecimal(digits, value));
 }
 
-/// YYYYMMDD as YYYY-MM-DD.
+/// YYYYMMDD (eight characters) as YYYY-MM-DD.
 void AppendIsoDate(std::string_view date, std::string& out) {
-  out.append(date.substr(0, 4));
-  out += '-';
-  out.append(date.substr(4, 2));
-  out += '-';
-  out.append(date.substr(6, 2));
+  char iso[10];
+  std::memcpy(iso, date.data(), 4);
+  iso[4] = '-';
+  std::memcpy(iso + 5, date.data() + 4, 2);
+  iso[7] = '-';
+  std::memcpy(iso + 8, date.data() + 6, 2);
+  out.append(iso, sizeof iso);
 }
 
 void AppendErrorNumbers(const ErrorList& errors, std::string& out) {
@@ -41,7 +55,7 @@ void AppendErrorNumbers(const ErrorList& errors, std::string& out) {
 /// Tab, CR and LF cannot stand in a tsv field: they are written as the escapes
 /// \t, \r and \n, and a backslash as \\, so that the field reads back exactly.
 void AppendTsvField(std::string_view text, std::string& out) {
-  if (!HoldsAnyOf(text, "\t\r\n\\")) {
+  if (!kTsvSpecials.AnyIn(text)) {
     out += text;
     return;
   }
@@ -69,7 +83,7 @@ void AppendTsvField(std::string_view text, std::string& out) {
 /// A csv field that holds a comma, a quote or a line break is quoted, its quotes
 /// doubled.
 void AppendCsvField(std::string_view text, std::string& out) {
-  if (!HoldsAnyOf(text, ",\"\r\n")) {
+  if (!kCsvSpecials.AnyIn(text)) {
     out += text;
     return;
   }
@@ -115,11 +129,28 @@ RecordWriter::RecordWriter(const OutputOptions& options, const RecordLayout& lay
   }
 }
 
-std::string_view RecordWriter::RegionName(const HolderFacts& holder) {
-  if (options_.encoding == TextEncoding::kGbk) return holder.region;
-  auto [slot, added] = region_names_.try_emplace(holder.region_code);
-  if (added) slot->second = from_gbk_.Convert(holder.region);
-  return slot->second;
+std::string_view RecordWriter::RegionColumns(const HolderFacts& holder) {
+  const auto row = static_cast<size_t>(holder.region_row);
+  if (row >= region_columns_.size()) region_columns_.resize(row + 1);
+  std::string& columns = region_columns_[row];
+  if (!columns.empty()) return columns;
+  const std::string name = options_.encoding == TextEncoding::kGbk
+                               ? std::string(holder.region)
+                               : from_gbk_.Convert(holder.region);
+  if (options_.format == RecordFormat::kJsonl) {
+    columns += ",\"region_code\":\"";
+    AppendNumber(holder.region_code, columns);
+    columns += "\",";
+    AppendJsonKey("region", columns);
+    AppendJsonString(name, columns);
+  } else {
+    columns += delimiter();
+    AppendNumber(holder.region_code, columns);
+    columns += delimiter();
+    AppendField(name, columns);
+    columns += delimiter();
+  }
+  return columns;
 }
 
 void RecordWriter::AppendHeader(std::string_view text_header, std::string& out) const {
@@ -178,11 +209,7 @@ void RecordWriter::AppendDelimited(const NumberRecord& record, std::string& out)
     return;
   }
   const HolderFacts& holder = *record.holder;
-  out += separator;
-  AppendNumber(holder.region_code, out);
-  out += separator;
-  AppendField(RegionName(holder), out);
-  out += separator;
+  out += RegionColumns(holder);
   AppendIsoDate(holder.birth_date, out);
   out += separator;
   out += holder.female ? 'f' : 'm';
@@ -242,11 +269,7 @@ void RecordWriter::AppendJson(const NumberRecord& record, std::string& out) {
     return;
   }
   const HolderFacts& holder = *record.holder;
-  out += ",\"region_code\":\"";
-  AppendNumber(holder.region_code, out);
-  out += "\",";
-  AppendJsonKey("region", out);
-  AppendJsonString(RegionName(holder), out);
+  out += RegionColumns(holder);
   out += ',';
   AppendJsonKey("in_force", out);
   if (holder.in_force) {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "cli/number_record.h"
 #include "cli/output_options.h"
@@ -37,8 +37,9 @@ struct RecordLayout {
 /// null where a record has no value, and each error is {"code": N, "text": ...}.
 ///
 /// The program's texts (region names, error messages) are converted to the
-/// output's character set, each once per writer; the texts of the record pass
-/// as they are. A writer serves one thread.
+/// output's character set, each once per writer, and a region name is kept as
+/// the field it makes; the texts of the record pass as they are. A writer serves
+/// one thread and the records of one region table.
 class RecordWriter {
  public:
   RecordWriter(const OutputOptions& options, const RecordLayout& layout);
@@ -56,14 +57,16 @@ class RecordWriter {
   void AppendJson(const NumberRecord& record, std::string& out);
   void AppendField(std::string_view text, std::string& out) const;
   char delimiter() const { return options_.format == RecordFormat::kCsv ? ',' : '\t'; }
-  /// The region name of a holder in the output's character set.
-  std::string_view RegionName(const HolderFacts& holder);
+  /// The region code and name of a holder as this writer writes them, with the
+  /// separators around them (tsv, csv) or their keys (jsonl); the name is in the
+  /// output's character set, escaped or quoted as the format needs.
+  std::string_view RegionColumns(const HolderFacts& holder);
 
   OutputOptions options_;
   RecordLayout layout_;
   Recoder from_gbk_;
-  std::array<std::string, 15> messages_;  // by error number, in the output's character set
-  std::unordered_map<int32_t, std::string> region_names_;
+  std::array<std::string, 15> messages_;     // by error number, in the output's character set
+  std::vector<std::string> region_columns_;  // by region row; empty until first written
 };
 
 /// Appends `text` as a JSON string, with quotes and escapes.

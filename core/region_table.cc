@@ -68,20 +68,27 @@ void RegionTable::List(int32_t code, std::string_view name, std::optional<InForc
   }
 }
 
-std::optional<std::string_view> RegionTable::Lookup(int32_t code) const {
+std::optional<RegionTable::Listing> RegionTable::Find(int32_t code) const {
   // The range test comes first: a code outside the index never touches a slot,
-  // whatever its size or sign.
-  if (code < first_code_ || code > last_code_) return std::nullopt;
-  const uint16_t slot = slots_[Index(code)];
-  if (slot == 0) return std::nullopt;
-  return names_[slot - 1u];
+  // whatever its size or sign. The bit set, eight times smaller than the slots
+  // and so more often in the cache, turns away the unlisted codes.
+  if (!Listed(code)) return std::nullopt;
+  const size_t row = slots_[Index(code)] - 1u;
+  Listing listing{.row = static_cast<int>(row), .name = names_[row], .in_force = std::nullopt};
+  if (row < in_force_.size()) listing.in_force = in_force_[row];
+  return listing;
+}
+
+std::optional<std::string_view> RegionTable::Lookup(int32_t code) const {
+  const auto listing = Find(code);
+  if (!listing) return std::nullopt;
+  return listing->name;
 }
 
 std::optional<RegionTable::InForce> RegionTable::InForceOf(int32_t code) const {
-  if (!Lookup(code)) return std::nullopt;
-  const size_t row = slots_[Index(code)] - 1u;
-  if (row >= in_force_.size()) return std::nullopt;
-  return in_force_[row];
+  const auto listing = Find(code);
+  if (!listing) return std::nullopt;
+  return listing->in_force;
 }
 
 size_t RegionTable::IndexBytes() const {

@@ -54,11 +54,30 @@ class RegionTable {
   /// or for none.
   void List(int32_t code, std::string_view name, std::optional<InForce> in_force = std::nullopt);
 
+  /// A listed code's row: its place among the listed codes (0 to listed_count() - 1,
+  /// for what callers keep per region), its name (GBK) and, where the table keeps
+  /// them, its years in force.
+  struct Listing {
+    int row;
+    std::string_view name;
+    std::optional<InForce> in_force;
+  };
+
   /// The region lookup rule: a code outside the index range is unlisted without
   /// reading any slot; otherwise the slot decides. The name is GBK.
   std::optional<std::string_view> Lookup(int32_t code) const;
   /// For a listed code of a table that keeps them, its years in force.
   std::optional<InForce> InForceOf(int32_t code) const;
+  /// Everything the table holds of a listed code, by the same rule as Lookup.
+  std::optional<Listing> Find(int32_t code) const;
+  /// Whether Lookup finds `code`, answered from the one-bit-a-slot set: a test
+  /// that touches eight times less memory than the slots, for callers that
+  /// need no name.
+  bool Listed(int32_t code) const {
+    if (code < first_code_ || code > last_code_) return false;
+    const size_t index = Index(code);
+    return (listed_bits_[index / 64] >> (index % 64)) & 1U;
+  }
 
   int32_t first_code() const { return first_code_; }
   int32_t last_code() const { return last_code_; }

@@ -61,9 +61,11 @@ void CheckDay(int32_t year, int32_t month, int32_t day, ErrorList& errors) {
 }  // namespace
 
 void SEARCH(std::string_view when, ErrorList& errors) {
-  const int32_t year = Value(Field(when, 1, 4));
-  const int32_t month = Value(Field(when, 5, 2));
-  const int32_t day = Value(Field(when, 7, 2));
+  CheckBirthDate(Value(Field(when, 1, 4)), Value(Field(when, 5, 2)), Value(Field(when, 7, 2)),
+                 errors);
+}
+
+void CheckBirthDate(int32_t year, int32_t month, int32_t day, ErrorList& errors) {
   // No upper bound on the year and no comparison with today: only the calendar.
   if (year < kEarliestYear) errors.Append(ErrorNumber::kYearTooEarly);
   if (month < 1 || month > 12) errors.Append(ErrorNumber::kMonthInvalid);

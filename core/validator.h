@@ -1,6 +1,7 @@
 #ifndef CNID_CORE_VALIDATOR_H_
 #define CNID_CORE_VALIDATOR_H_
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,9 @@ NumberFacts JIANYAN(std::string_view number, const RegionTable& regions, ErrorLi
 /// 0): year before 1840 (8), month outside 1..12 (9), then the one day rule that
 /// the month selects (10 February, 11 30-day months, 12 every other month).
 void SEARCH(std::string_view when, ErrorList& errors);
+
+/// SEARCH's rules on a date already read as numbers.
+void CheckBirthDate(int32_t year, int32_t month, int32_t day, ErrorList& errors);
 
 }  // namespace cnid
 

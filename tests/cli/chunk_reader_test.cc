@@ -24,7 +24,7 @@ void Write(const std::string& name, const std::string& bytes) {
 }
 
 // A quoted field whose line break falls on the boundary of the first read must
-// not split its row; the rows and line numbers come out whole and in order.
+// not split its row; the rows come out whole and in order.
 TEST(ChunkReader, KeepsQuotedRowsWholeAcrossReads) {
   const testing::ScratchDir dir;
   std::string data;
@@ -34,10 +34,8 @@ TEST(ChunkReader, KeepsQuotedRowsWholeAcrossReads) {
 
   const std::vector<Chunk> chunks = ReadAll({"rows.csv"}, /*quoted=*/true);
   std::string joined;
-  uint64_t line = 1;
   for (const Chunk& chunk : chunks) {
-    EXPECT_EQ(chunk.first_line, line);
-    line += static_cast<uint64_t>(std::count(chunk.bytes.begin(), chunk.bytes.end(), '\n'));
+    EXPECT_EQ(chunk.starts_file, joined.empty());
     // Each chunk is whole rows: no quote is left open at its end.
     EXPECT_EQ(std::count(chunk.bytes.begin(), chunk.bytes.end(), '"') % 2, 0);
     joined += chunk.bytes;
@@ -55,7 +53,7 @@ TEST(ChunkReader, FilesOneAfterAnotherWithoutFinalLineEnds) {
   for (const Chunk& chunk : ReadAll({"a", "empty", "b"}, false)) {
     if (chunk.file_index == 2) {
       EXPECT_EQ(chunk.file, "b");
-      EXPECT_EQ(chunk.first_line, 1U);
+      EXPECT_TRUE(chunk.starts_file);
     }
     by_file[chunk.file_index] += chunk.bytes;
   }

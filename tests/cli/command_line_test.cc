@@ -225,6 +225,17 @@ TEST(Check, InputThatIsNotTextIsReportedByLine) {
   ASSERT_EQ(lines.size(), 3U);  // the line feed among the bytes ends line 2
   EXPECT_NE(lines[2].find("??"), std::string::npos);
 
+  // Line numbers run on across the chunks that the lines are judged in, and start
+  // again with each file.
+  std::string many;
+  for (int i = 0; i < 10000; ++i) many += kValid + "\n";  // several chunks
+  const std::string not_utf8(1, static_cast<char>(0xFF));
+  const Outcome far = Cnid({"check", "--count", "a.txt", "b.txt"}, "",
+                           {{"a.txt", many + not_utf8 + "\n"}, {"b.txt", not_utf8}});
+  EXPECT_EQ(far.err,
+            "cnid: check: a.txt: line 10001: not valid UTF-8 text\n"
+            "cnid: check: b.txt: line 1: not valid UTF-8 text\n");
+
   // A GBK text read as UTF-8 is reported, and reads right as GBK.
   EXPECT_EQ(Cnid({"check"}, kValid + "北京\n").status, 2);
   EXPECT_EQ(Cnid({"check", "--encoding", "gbk"}, kValid + "北京\n").status, 0);
