@@ -461,7 +461,12 @@ class Signals(FaultCase):
         # its input must, at once and with the status of an interruption.
         for stage in ("menu", "number line"):
             with self.subTest(stage=stage):
-                s = self.session()
+                # In the sanitizer build the leak check at the end stops the program
+                # under a tracer, and with the terminal gone that stop sometimes
+                # never comes: the program then spins for good in the sanitizer's
+                # own wait, after it has ended its work. What is tested here is the
+                # program's way out, so this one run does without the leak check.
+                s = self.session(env={"ASAN_OPTIONS": "detect_leaks=0"})
                 status = os.path.join(s.dir, "hangup-status")
                 s.start("sh", "-c",
                         "trap '' HUP; \"$0\"; echo $? > \"$1.part\"; mv \"$1.part\" \"$1\"",
