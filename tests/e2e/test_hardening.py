@@ -29,6 +29,15 @@ OUTSIDE = b"the user's thesis, kept elsewhere\r\n"
 HOLDER_REPORT_END = "至少有0人和她同年同月同日生"
 
 
+def whole_line_in(path):
+    """Whether the file at `path` exists and holds a whole line yet."""
+    try:
+        with open(path) as f:
+            return f.read().endswith("\n")
+    except FileNotFoundError:
+        return False
+
+
 def report_lines(data):
     return data.decode("gbk").splitlines()
 
@@ -348,7 +357,8 @@ class SlowOpener(FaultCase):
                   "#!/bin/sh\ntrap '' INT\necho $$ > '%s'\nsleep 60\n" % pid_file)
         s.start()
         self.query_invalid_number(s)
-        s.wait_for(lambda rows: os.path.exists(pid_file), what="the opener to start")
+        # The shell makes the file before it writes the number: wait for the line.
+        s.wait_for(lambda rows: whole_line_in(pid_file), what="the opener to start")
         with open(pid_file) as f:
             opener = int(f.read())
         self.addCleanup(lambda: os.path.exists("/proc/%d" % opener) and
