@@ -3,7 +3,8 @@
 
 // The command line speaks the language of the locale: its help and messages come
 // from the message catalogue of the language that LC_ALL, LC_MESSAGES or LANG
-// names (po/zh_CN.po for Chinese), installed beside the program.
+// names (po/zh_CN.po, the catalogue of every Chinese locale), installed beside the
+// program.
 
 #include <filesystem>
 #include <string>

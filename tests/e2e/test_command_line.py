@@ -244,9 +244,10 @@ class TranslatedHelp(unittest.TestCase):
         # The Chinese locales, made from the definitions of the locales package, so
         # that the test needs none installed on the machine.
         cls.locales = tempfile.TemporaryDirectory()
-        for name, charmap in (("zh_CN.UTF-8", "UTF-8"), ("zh_CN.GBK", "GBK")):
+        for name, charmap in (("zh_CN.UTF-8", "UTF-8"), ("zh_CN.GBK", "GBK"),
+                              ("zh_TW.UTF-8", "UTF-8")):
             folder = os.path.join(cls.locales.name, name)
-            made = subprocess.run(["localedef", "-i", "zh_CN", "-f", charmap, folder],
+            made = subprocess.run(["localedef", "-i", name.split(".")[0], "-f", charmap, folder],
                                   capture_output=True, timeout=120)
             if not os.path.exists(os.path.join(folder, "LC_MESSAGES")):
                 raise RuntimeError("localedef %s: %s" % (name, made.stderr.decode()))
@@ -265,7 +266,8 @@ class TranslatedHelp(unittest.TestCase):
         return cnid(*args, env=dict(self.bare, **variables))
 
     CHINESE = ({"LANG": "zh_CN.UTF-8"}, {"LANG": "C", "LC_MESSAGES": "zh_CN.UTF-8"},
-               {"LC_ALL": "zh_CN.UTF-8"}, {"LANG": "C", "LC_ALL": "zh_CN.UTF-8"})
+               {"LC_ALL": "zh_CN.UTF-8"}, {"LANG": "C", "LC_ALL": "zh_CN.UTF-8"},
+               {"LANG": "zh_TW.UTF-8"})
     ENGLISH = ({"LANG": "C"}, {"LC_ALL": "C", "LANG": "zh_CN.UTF-8"},
                {"LC_ALL": "C", "LC_MESSAGES": "zh_CN.UTF-8"}, {"LANG": "en_US.UTF-8"})
     HELPS = (["--help"], ["help"], ["help", "check"], ["generate", "--help"], ["help", "help"])

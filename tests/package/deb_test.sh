@@ -47,7 +47,7 @@ files="$(cd "$unpacked" && find . -type f | sort | tr '\n' ' ')"
 expected="./usr/bin/cnid ./usr/share/bash-completion/completions/cnid"
 expected+=" ./usr/share/doc/cnid/changelog.gz ./usr/share/doc/cnid/copyright"
 expected+=" ./usr/share/fish/vendor_completions.d/cnid.fish"
-expected+=" ./usr/share/locale/zh_CN/LC_MESSAGES/cnid.mo ./usr/share/man/man1/cnid.1.gz"
+expected+=" ./usr/share/locale/zh/LC_MESSAGES/cnid.mo ./usr/share/man/man1/cnid.1.gz"
 expected+=" ./usr/share/man/zh_CN/man1/cnid.1.gz ./usr/share/zsh/vendor-completions/_cnid "
 check "the package holds the program, its manual pages, completions, catalogue and documents (found: $files)" \
   [ "$files" = "$expected" ]

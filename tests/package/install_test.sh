@@ -31,7 +31,7 @@ check "install succeeds" quietly "$tool" install "$build" "$prefix"
 check "bin/cnid is executable" [ -x "$prefix/bin/cnid" ]
 check "bin/cnid is stripped" bash -c '! readelf -S "$1" | grep -q "\.symtab"' _ "$prefix/bin/cnid"
 expected="./bin/cnid ./share/bash-completion/completions/cnid"
-expected+=" ./share/fish/vendor_completions.d/cnid.fish ./share/locale/zh_CN/LC_MESSAGES/cnid.mo"
+expected+=" ./share/fish/vendor_completions.d/cnid.fish ./share/locale/zh/LC_MESSAGES/cnid.mo"
 expected+=" ./share/man/man1/cnid.1"
 expected+=" ./share/man/man1/other.1 ./share/man/zh_CN/man1/cnid.1 ./share/zsh/vendor-completions/_cnid "
 check "exactly the program, its manual pages, completions and catalogue are added (found: $(installed "$prefix"))" \
