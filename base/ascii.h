@@ -11,6 +11,9 @@
 
 namespace cnid {
 
+/// "0".."9"; no GBK byte is one.
+constexpr bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
+
 /// "a".."z" become "A".."Z"; every other byte, GBK bytes included, is unchanged.
 constexpr uint8_t UpperCase(uint8_t byte) {
   return byte >= 'a' && byte <= 'z' ? static_cast<uint8_t>(byte - ('a' - 'A')) : byte;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "base/ascii.h"
 #include "core/check_character.h"
 #include "core/validator.h"
 
@@ -20,8 +21,6 @@ bool EightDigits(uint64_t word) {
   return (word & kHighHalves) == 0x30 * kEveryByte &&
          ((word + 0x06 * kEveryByte) & kHighHalves) == 0x30 * kEveryByte;
 }
-
-bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
 
 /// Whether the first 17 characters of `text` (at least 17 long) are digits.
 bool SeventeenDigits(const char* text) {

@@ -19,8 +19,6 @@ std::string_view Field(std::string_view number, size_t first, size_t width) {
   return number.substr(first - 1, width);
 }
 
-bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
-
 /// A field is numeric when it holds at least one character and only digits.
 bool IsNumeric(std::string_view field) {
   if (field.empty()) return false;
