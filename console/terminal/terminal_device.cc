@@ -22,11 +22,12 @@ namespace {
 // SIGABRT: an exception that nobody catches ends the program through abort().
 constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGABRT};
 constexpr size_t kEndingSignalCount = sizeof kEndingSignals / sizeof kEndingSignals[0];
-// previous_ slots: the ending signals, then SIGXFSZ, SIGWINCH and SIGTSTP.
+// previous_ slots: the ending signals, then SIGXFSZ, SIGWINCH, SIGTSTP and SIGCONT.
 constexpr size_t kXfszSlot = kEndingSignalCount;
 constexpr size_t kWinchSlot = kEndingSignalCount + 1;
 constexpr size_t kStopSlot = kEndingSignalCount + 2;
-static_assert(kStopSlot < RawModeGuard::kSavedActions);
+constexpr size_t kContinueSlot = kEndingSignalCount + 3;
+static_assert(kContinueSlot < RawModeGuard::kSavedActions);
 
 // The program's one global: what a signal handler needs to give the terminal
 // back. Written by the armed RawModeGuard with the signals blocked, read by the
@@ -34,6 +35,9 @@ static_assert(kStopSlot < RawModeGuard::kSavedActions);
 struct RestoreRecord {
   volatile sig_atomic_t armed = 0;    // a guard owns the record
   volatile sig_atomic_t pending = 0;  // modes or attributes changed and not yet restored
+  // The program is to take the terminal again once its process group is in the
+  // terminal's foreground: a continue found it in the background.
+  volatile sig_atomic_t owed = 0;
   volatile sig_atomic_t resized = 0;  // SIGWINCH came
   volatile sig_atomic_t holding = 0;  // SIGINT, SIGTERM, SIGHUP and SIGQUIT are held
   volatile sig_atomic_t held = 0;     // the first of them that came while holding, or 0
@@ -73,6 +77,7 @@ void WritePatiently(int fd, const char* bytes, size_t length) {
 
 /// Async-signal-safe: only tcsetattr, fcntl, poll and write.
 void RestoreNow() {
+  g_restore.owed = 0;
   if (!g_restore.pending) return;
   g_restore.pending = 0;
   if (g_restore.input_fd >= 0) tcsetattr(g_restore.input_fd, TCSANOW, &g_restore.saved);
@@ -107,15 +112,14 @@ extern "C" void OnResize(int) { g_restore.resized = 1; }
 
 extern "C" void RestoreAtExit() { RestoreNow(); }
 
-void ApplyRawMode();
-
 /// SIGTSTP (kill -TSTP; the suspend key is off): the shell gets its terminal back
-/// in normal mode while the program is stopped, and the program takes it again,
-/// as it was, when continued. Nothing on the screen was lost, so nothing is drawn.
+/// in normal mode while the program is stopped; OnContinue takes it again.
 extern "C" void OnStop(int signal_number) {
   const int saved_errno = errno;
-  const bool had_terminal = g_restore.pending != 0;
-  RestoreNow();
+  if (g_restore.pending) {
+    RestoreNow();
+    g_restore.owed = 1;
+  }
   struct sigaction stop = {};
   stop.sa_handler = SIG_DFL;
   sigemptyset(&stop.sa_mask);
@@ -128,14 +132,43 @@ extern "C" void OnStop(int signal_number) {
   sigaddset(&just_this, signal_number);
   sigset_t handler_mask;
   sigprocmask(SIG_UNBLOCK, &just_this, &handler_mask);
-  // Continued (SIGCONT).
+  // Continued: SIGCONT, blocked until this handler returns, runs OnContinue next.
   sigprocmask(SIG_SETMASK, &handler_mask, nullptr);
   sigaction(signal_number, &mine, nullptr);
-  if (had_terminal) {
-    if (g_restore.input_fd >= 0) ApplyRawMode();
-    WritePatiently(g_restore.output_fd, g_restore.resume, g_restore.resume_length);
-    g_restore.pending = 1;
+  errno = saved_errno;
+}
+
+void ApplyRawMode();
+
+/// Puts the terminal back in the program's mode (raw keys, then the resume sequence:
+/// the keypad and the attributes as the program had them) if the program holds it
+/// or is owed it. Only a process in the terminal's foreground may set its modes:
+/// from the background the change would land under the shell (or stop the process
+/// by SIGTTOU), so there it stays owed until the process is brought forward.
+/// Async-signal-safe: only tcgetpgrp, getpgrp, tcsetattr, fcntl, poll and write.
+void TakeAgain() {
+  if (!g_restore.pending && !g_restore.owed) return;
+  if (g_restore.input_fd >= 0) {
+    // A terminal without job control (not the controlling one) names no group.
+    const pid_t foreground = tcgetpgrp(g_restore.input_fd);
+    if (foreground > 0 && foreground != getpgrp()) {
+      g_restore.owed = 1;
+      return;
+    }
+    ApplyRawMode();
   }
+  g_restore.owed = 0;
+  WritePatiently(g_restore.output_fd, g_restore.resume, g_restore.resume_length);
+  g_restore.pending = 1;
+}
+
+/// SIGCONT, after any stop: the shell that had the terminal meanwhile set its own
+/// mode on it (line editing, Enter as a line feed), whether or not the program gave
+/// it back first; a SIGSTOP gives the program no chance to. Nothing on the screen
+/// was lost, so nothing is drawn.
+extern "C" void OnContinue(int) {
+  const int saved_errno = errno;
+  TakeAgain();
   errno = saved_errno;
 }
 
@@ -215,6 +248,7 @@ RawModeGuard::RawModeGuard(int input_fd, int output_fd) {
   if (previous_[kStopSlot].sa_handler == SIG_IGN) {
     sigaction(SIGTSTP, &previous_[kStopSlot], nullptr);
   }
+  Install(SIGCONT, OnContinue, SA_RESTART, &previous_[kContinueSlot]);
 }
 
 RawModeGuard::~RawModeGuard() { Release(); }
@@ -243,6 +277,7 @@ void RawModeGuard::Release() noexcept {
   sigaction(SIGXFSZ, &previous_[kXfszSlot], nullptr);
   sigaction(SIGWINCH, &previous_[kWinchSlot], nullptr);
   sigaction(SIGTSTP, &previous_[kStopSlot], nullptr);
+  sigaction(SIGCONT, &previous_[kContinueSlot], nullptr);
   g_restore.holding = 0;
   g_restore.held = 0;
   g_restore.armed = 0;
@@ -285,6 +320,12 @@ void RawModeGuard::Reenter() {
   g_restore.pending = 1;
 }
 
+void RawModeGuard::TakeAgainIfOwed() {
+  if (!g_restore.owed) return;
+  SignalBlock block;
+  TakeAgain();
+}
+
 bool RawModeGuard::TakeResize() {
   if (!g_restore.resized) return false;
   g_restore.resized = 0;
@@ -323,6 +364,7 @@ TerminalDevice::ReadResult PosixTerminalDevice::Read(uint8_t* byte, int timeout_
     return ReadResult::kByte;
   }
   if (ended_) return ReadResult::kEnd;
+  RawModeGuard::TakeAgainIfOwed();
   for (;;) {
     if (timeout_ms >= 0) {
       struct pollfd wanted = {input_fd_, POLLIN, 0};
@@ -349,6 +391,7 @@ TerminalDevice::ReadResult PosixTerminalDevice::Read(uint8_t* byte, int timeout_
 }
 
 void PosixTerminalDevice::Write(std::string_view bytes) {
+  RawModeGuard::TakeAgainIfOwed();
   while (!bytes.empty()) {
     if (RawModeGuard::EndingSignalHeld()) {
       // A terminal that stopped reading (a stalled connection) would hold the

@@ -79,8 +79,11 @@ class TerminalDevice {
 ///    action back and raise the signal again: the process still ends by it.
 ///    A signal that the process inherited as ignored stays ignored.
 /// A terminal that stopped reading gets no sequence: the way out never hangs.
-/// On SIGTSTP it restores the modes before the process stops, and takes raw mode
-/// again, with the resume sequence, when the process is continued.
+/// On SIGTSTP it restores the modes before the process stops. On every SIGCONT
+/// (after SIGTSTP or SIGSTOP, which gives no chance to restore anything) it takes
+/// raw mode again, with the resume sequence, since the shell put its own mode on
+/// the terminal meanwhile; a process continued in the background leaves the
+/// terminal to the shell and takes it at its next read or write from the foreground.
 /// The handlers are installed whether or not the descriptors are terminals, so
 /// that a scripted run ends the same way.
 ///
@@ -99,7 +102,7 @@ class TerminalDevice {
 class RawModeGuard {
  public:
   /// The signal actions that an armed guard replaces and puts back.
-  static constexpr size_t kSavedActions = 9;
+  static constexpr size_t kSavedActions = 10;
 
   RawModeGuard() = default;
   /// Arms the guard: `input_fd` goes into raw mode if it is a terminal, and
@@ -120,6 +123,9 @@ class RawModeGuard {
   void Restore();
   /// Raw mode again after Restore.
   void Reenter();
+  /// Takes raw mode again, with the resume sequence, if a continue in the
+  /// background left that to do and the process is in the foreground now.
+  static void TakeAgainIfOwed();
   /// True once if SIGWINCH came since the last call.
   static bool TakeResize();
 

@@ -331,6 +331,115 @@ TEST(HeldEndingSignals, ScriptedRunsHoldOnlyInterruptionsAndIgnoredOnesStayIgnor
   }
 }
 
+// A stop and a continue under a shell: while the job is stopped the shell puts its
+// own mode on the terminal (line editing, Enter as a line feed), and the program
+// must take raw mode again when continued, whether or not it could give the
+// terminal back first.
+struct StopCase {
+  int signal;
+  bool restored_while_stopped;  // the program gave the terminal back before it stopped
+};
+
+class StopAndContinue : public ::testing::TestWithParam<StopCase> {};
+
+TEST_P(StopAndContinue, RawModeIsTakenAgainOverTheShellsMode) {
+  constexpr std::string_view kResume = "<resume>";
+  Pty pty;
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    {
+      PosixTerminalDevice device(pty.slave(), pty.slave());
+      device.SetResumeSequence(kResume);
+      device.Write("ready");
+      uint8_t byte = 0;
+      while (device.Read(&byte, -1) == TerminalDevice::ReadResult::kByte && byte != 'q') {
+      }
+      device.Write("got q");
+    }
+    _exit(0);
+  }
+  ASSERT_NE(pty.ReadUntil("ready").find("ready"), std::string::npos);
+  ASSERT_EQ(kill(child, GetParam().signal), 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, WUNTRACED), child);
+  ASSERT_TRUE(WIFSTOPPED(status));
+  if (GetParam().restored_while_stopped) pty.ExpectRestored();
+  ASSERT_EQ(tcsetattr(pty.slave(), TCSANOW, &pty.initial()), 0);  // the shell's mode
+  ASSERT_EQ(kill(child, SIGCONT), 0);
+  EXPECT_NE(pty.ReadUntil(kResume).find(kResume), std::string::npos);
+  struct termios now = {};
+  ASSERT_EQ(tcgetattr(pty.slave(), &now), 0);
+  EXPECT_EQ(now.c_lflag & (ICANON | ECHO), 0u);
+  EXPECT_EQ(now.c_iflag & ICRNL, 0u);
+  // A key without Enter reaches the program: it reads keys, not lines.
+  ASSERT_EQ(write(pty.master(), "q", 1), 1);
+  EXPECT_NE(pty.ReadUntil("got q").find("got q"), std::string::npos);
+  kill(child, SIGKILL);  // the program may still wait for a line
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  pty.ExpectRestored();
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, StopAndContinue,
+                         ::testing::Values(StopCase{SIGTSTP, true}, StopCase{SIGSTOP, false}),
+                         [](const auto& info) {
+                           return std::string(sigabbrev_np(info.param.signal));
+                         });
+
+TEST(ContinueSignal, AHandedBackTerminalIsLeftAlone) {
+  // A pager, say, has the terminal in the shell's mode; a continue must not take it.
+  Pty pty;
+  PosixTerminalDevice device(pty.slave(), pty.slave());
+  device.SetResumeSequence("<resume>");
+  device.HandBack();
+  raise(SIGCONT);
+  pty.ExpectRestored();
+  device.Write("end");
+  EXPECT_EQ(pty.ReadUntil("end"), "end");
+}
+
+TEST(ContinueSignal, ContinuedInTheBackgroundTheTerminalWaitsForTheForeground) {
+  Pty pty;
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // The program in a session of its own on the terminal, as a shell's job is.
+    if (setsid() < 0 || ioctl(pty.slave(), TIOCSCTTY, 0) != 0) _exit(10);
+    PosixTerminalDevice device(pty.slave(), pty.slave());
+    // Stopped: the shell has its mode on the terminal and keeps the foreground.
+    const pid_t shell = fork();
+    if (shell == 0) {
+      pause();
+      _exit(0);
+    }
+    setpgid(shell, shell);
+    tcsetattr(pty.slave(), TCSANOW, &pty.initial());
+    if (tcsetpgrp(pty.slave(), shell) != 0) _exit(11);
+    raise(SIGCONT);  // bg
+    struct termios now = {};
+    tcgetattr(pty.slave(), &now);
+    const bool left_to_the_shell = (now.c_lflag & ICANON) != 0;
+    // fg of a running job, which sends no SIGCONT.
+    sigset_t output_stop;
+    sigemptyset(&output_stop);
+    sigaddset(&output_stop, SIGTTOU);
+    sigprocmask(SIG_BLOCK, &output_stop, nullptr);
+    tcsetpgrp(pty.slave(), getpgrp());
+    sigprocmask(SIG_UNBLOCK, &output_stop, nullptr);
+    device.Write("x");
+    tcgetattr(pty.slave(), &now);
+    const bool taken_in_the_foreground = (now.c_lflag & ICANON) == 0;
+    kill(shell, SIGKILL);
+    waitpid(shell, nullptr, 0);
+    _exit(!left_to_the_shell ? 1 : !taken_in_the_foreground ? 2 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  // 1: raw mode set under the shell; 2: not taken in the foreground.
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 TEST(TerminalConsoleOnPipes, ScriptDrivesKeysAndOutputHasNoEscapes) {
   int input[2], output[2];
   ASSERT_EQ(pipe(input), 0);
