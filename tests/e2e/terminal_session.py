@@ -124,15 +124,27 @@ class TerminalSession:
         # tmux sizes the pane's terminal a moment later; the program has its
         # SIGWINCH once the terminal has the new size, so wait for that before
         # anything else is typed.
+        self._wait_for_terminal(
+            lambda fd: struct.unpack("HHHH", fcntl.ioctl(fd, termios.TIOCGWINSZ, bytes(8)))[:2]
+            == (height, width), "the size %dx%d" % (width, height))
+
+    def wait_for_raw_mode(self):
+        """Waits until the terminal hands over keys one by one, Enter as CR: the mode
+        the program sets, as against a shell's line editing."""
+        def raw(fd):
+            iflag, _, _, lflag = termios.tcgetattr(fd)[:4]
+            return not lflag & termios.ICANON and not iflag & termios.ICRNL
+        self._wait_for_terminal(raw, "raw mode")
+
+    def _wait_for_terminal(self, predicate, what, timeout=10.0):
+        """Waits until `predicate` holds for a descriptor of the pane's terminal."""
         tty = self._tmux("display", "-p", "-t", "cnid", "#{pane_tty}").stdout.strip()
         fd = os.open(tty, os.O_RDONLY | os.O_NOCTTY | os.O_NONBLOCK)
         try:
-            deadline = time.time() + 10
-            while struct.unpack("HHHH", fcntl.ioctl(fd, termios.TIOCGWINSZ, bytes(8)))[:2] \
-                    != (height, width):
+            deadline = time.time() + timeout
+            while not predicate(fd):
                 if time.time() > deadline:
-                    raise AssertionError("the terminal did not take the size %dx%d"
-                                         % (width, height))
+                    raise AssertionError("the terminal did not take %s" % what)
                 time.sleep(0.01)
         finally:
             os.close(fd)

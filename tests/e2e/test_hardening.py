@@ -280,27 +280,33 @@ class CtrlBackslash(FaultCase):
 
 
 class StopAndContinue(FaultCase):
-    """Item 7: after a stop and fg the program has its terminal mode again."""
+    """Item 7: after a stop and fg the program has its terminal mode again, whether
+    it gave the terminal back before the stop (SIGTSTP) or could not (SIGSTOP): the
+    shell puts its own mode on the terminal either way."""
 
-    def test_a_number_line_finishes_after_tstp_and_fg(self):
-        s = self.session()
-        s.start("bash", "--norc", "--noprofile", "-i")
-        s.wait_for(lambda rows: rows and rows[-1].endswith(("$", "#")), what="the shell's prompt")
-        s.type(s.binary)
-        s.keys("Enter")
-        self.to_number_line(s)
-        s.type("110105")
-        os.kill(s.program_pid(), signal.SIGTSTP)
-        s.wait_for_text("Stopped")
-        s.type("fg")
-        s.keys("Enter")
-        s.wait_for(lambda rows: rows and rows[-1].endswith(s.binary), what="fg")
-        s.type(VALID[6:])
-        s.keys("Enter")
-        s.wait_for_text(HOLDER_REPORT_END)
-        s.type(" ")
-        s.wait_for(lambda rows: rows == PROMPT)
-        self.assertEqual(s.opened(), [])
+    def test_a_number_line_finishes_after_a_stop_and_fg(self):
+        for sig in (signal.SIGTSTP, signal.SIGSTOP):
+            with self.subTest(signal=sig.name):
+                s = self.session()
+                s.start("bash", "--norc", "--noprofile", "-i")
+                s.wait_for(lambda rows: rows and rows[-1].endswith(("$", "#")),
+                           what="the shell's prompt")
+                s.type(s.binary)
+                s.keys("Enter")
+                self.to_number_line(s)
+                s.type("110105")
+                os.kill(s.program_pid(), sig)
+                s.wait_for_text("Stopped")
+                s.type("fg")
+                s.keys("Enter")
+                s.wait_for(lambda rows: rows and rows[-1].endswith(s.binary), what="fg")
+                s.wait_for_raw_mode()
+                s.type(VALID[6:])
+                s.keys("Enter")
+                s.wait_for_text(HOLDER_REPORT_END)
+                s.type(" ")
+                s.wait_for(lambda rows: rows == PROMPT)
+                self.assertEqual(s.opened(), [])
 
 
 class SignalInThePager(FaultCase):
