@@ -14,11 +14,11 @@
 #include "cli/command_error.h"
 #include "cli/generated_records.h"
 #include "cli/help_text.h"
+#include "cli/output_file.h"
 #include "cli/output_options.h"
 #include "cli/output_stream.h"
 #include "cli/progress_bar.h"
 #include "cli/region_choice.h"
-#include "cli/replacing_file.h"
 #include "services/generator/number_generator.h"
 
 namespace cnid::cli {
@@ -164,7 +164,7 @@ int RunGenerate(const GenerateOptions& options, const Environment& environment) 
   if (!generator) throw CommandError(error);
   if (options.verbose) SaySummary(environment, seed, *generator);
 
-  std::optional<ReplacingFile> file;
+  std::optional<OutputFile> file;
   if (!options.file.empty()) file.emplace(options.file);
   OutputStream out(file ? file->fd() : environment.output_fd);
   GeneratedRecords records(out, table,
@@ -182,7 +182,7 @@ int RunGenerate(const GenerateOptions& options, const Environment& environment) 
       progress.Update(done, done);
       if (file && file->Interrupted()) {
         progress.Finish();
-        // Removes the temporary file; the held signal then ends the process.
+        // Takes the unfinished file away; the held signal then ends the process.
         file.reset();
         return kUsageStatus;
       }

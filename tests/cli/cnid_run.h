@@ -6,9 +6,11 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -23,18 +25,24 @@ struct Outcome {
   int status = -1;
   std::string out;
   std::string err;
-  /// The other files in the directory after the run, by name, with their bytes.
+  /// The other regular files in the directory after the run, by name, with
+  /// their bytes.
   std::map<std::string, std::string> files;
+  /// Every other name in the directory after the run, with what lstat() says of
+  /// it (its kind, mode, owner).
+  std::map<std::string, struct stat> entries;
 };
 
 /// Runs `cnid ARGS` on `input` as standard input, in a scratch directory where
-/// `files` have been written first, on 13 December 2026, as a script would:
-/// no terminal anywhere (the texts for a person in `codeset`).
+/// `files` have been written and then `prepare` run, on 13 December 2026, as a
+/// script would: no terminal anywhere (the texts for a person in `codeset`).
 inline Outcome Cnid(const std::vector<std::string>& args, const std::string& input = "",
                     const std::vector<std::pair<std::string, std::string>>& files = {},
-                    const std::string& codeset = "UTF-8") {
+                    const std::string& codeset = "UTF-8",
+                    const std::function<void()>& prepare = {}) {
   const testing::ScratchDir dir;
   for (const auto& [name, content] : files) testing::WriteFile(name, content);
+  if (prepare) prepare();
   testing::WriteFile("stdin", input);
   Environment environment;
   environment.input_fd = open("stdin", O_RDONLY);
@@ -54,9 +62,9 @@ inline Outcome Cnid(const std::vector<std::string>& args, const std::string& inp
   outcome.err = testing::ReadFile("stderr");
   for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
     const std::string name = entry.path().filename().string();
-    if (name != "stdin" && name != "stdout" && name != "stderr") {
-      outcome.files[name] = testing::ReadFile(entry.path());
-    }
+    if (name == "stdin" || name == "stdout" || name == "stderr") continue;
+    lstat(entry.path().c_str(), &outcome.entries[name]);
+    if (entry.is_regular_file()) outcome.files[name] = testing::ReadFile(entry.path());
   }
   return outcome;
 }

@@ -1,6 +1,11 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -223,6 +228,78 @@ TEST(Generate, OutputFileAppearsWholeOrNotAtAll) {
   EXPECT_EQ(directory.status, 2);
   EXPECT_EQ(directory.err.rfind("cnid: generate: cannot write '.': ", 0), 0U) << directory.err;
   EXPECT_TRUE(directory.files.empty());
+}
+
+TEST(Generate, OutputFileTakesTheModeOfTheFileItReplacesOrTheUmasks) {
+  const struct {
+    mode_t umask;
+    std::optional<mode_t> replaced;  // none: a new name
+    mode_t mode;
+  } rows[] = {{022, {}, 0644}, {027, {}, 0640}, {022, 0600, 0600}, {077, 0664, 0664}};
+  for (const auto& row : rows) {
+    const mode_t previous_umask = umask(row.umask);
+    const Outcome outcome = Cnid({"generate", "-n", "3", "-o", "out"}, "", {}, "UTF-8", [&] {
+      if (row.replaced) testing::WriteFile("out", "old", *row.replaced);
+    });
+    umask(previous_umask);
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.files.at("out").size(), 3 * 19U);
+    EXPECT_EQ(outcome.entries.at("out").st_mode & 07777, row.mode) << std::oct << row.umask;
+  }
+}
+
+TEST(Generate, OutputFileKeepsTheOwnerAndGroupOfTheFileItReplaces) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can give a file to another owner";
+  const Outcome outcome = Cnid({"generate", "-n", "3", "-o", "out"}, "", {}, "UTF-8", [] {
+    testing::WriteFile("out", "old", 0640);
+    ASSERT_EQ(chown("out", 1234, 5678), 0);
+  });
+  ASSERT_EQ(outcome.status, 0) << outcome.err;
+  const struct stat& out = outcome.entries.at("out");
+  EXPECT_EQ(out.st_uid, 1234U);
+  EXPECT_EQ(out.st_gid, 5678U);
+  EXPECT_EQ(out.st_mode & 07777, 0640U);
+  EXPECT_EQ(outcome.files.at("out").size(), 3 * 19U);
+}
+
+TEST(Generate, OutputToAFifoOrALinkIsWrittenInPlace) {
+  const std::string numbers = Cnid({"generate", "-n", "100", "--seed", "4"}).out;
+  // The reader is open before the run (without waiting for a writer), so that
+  // the records wait in the pipe; 100 of them fit.
+  int reader = -1;
+  const Outcome fifo =
+      Cnid({"generate", "-n", "100", "--seed", "4", "-o", "fifo"}, "", {}, "UTF-8", [&] {
+        ASSERT_EQ(mkfifo("fifo", 0600), 0);
+        reader = open("fifo", O_RDONLY | O_NONBLOCK);
+      });
+  ASSERT_GE(reader, 0);
+  std::string received(2 * numbers.size(), '\0');
+  const ssize_t got = read(reader, received.data(), received.size());
+  close(reader);
+  ASSERT_EQ(fifo.status, 0) << fifo.err;
+  EXPECT_EQ(received.substr(0, static_cast<size_t>(std::max<ssize_t>(got, 0))), numbers);
+  EXPECT_TRUE(S_ISFIFO(fifo.entries.at("fifo").st_mode));
+
+  // A symbolic link is written through, as `>` would: the link stays.
+  const Outcome link =
+      Cnid({"generate", "-n", "100", "--seed", "4", "-o", "link"}, "", {{"target", "old"}}, "UTF-8",
+           [] { EXPECT_EQ(symlink("target", "link"), 0); });
+  ASSERT_EQ(link.status, 0) << link.err;
+  EXPECT_TRUE(S_ISLNK(link.entries.at("link").st_mode));
+  EXPECT_EQ(link.files.at("target"), numbers);
+}
+
+TEST(Generate, OutputToADeviceLeavesTheDevice) {
+  // A null device of its own in the scratch folder: the system's is never touched.
+  bool made = false;
+  const Outcome outcome = Cnid({"generate", "-n", "3", "-o", "null"}, "", {}, "UTF-8",
+                               [&] { made = mknod("null", S_IFCHR | 0666, makedev(1, 3)) == 0; });
+  if (!made) GTEST_SKIP() << "device nodes can be made by root only";
+  ASSERT_EQ(outcome.status, 0) << outcome.err;
+  const struct stat& null = outcome.entries.at("null");
+  EXPECT_TRUE(S_ISCHR(null.st_mode));
+  EXPECT_EQ(null.st_rdev, makedev(1, 3));
+  EXPECT_EQ(outcome.entries.size(), 1U);
 }
 
 TEST(Generate, RequestsThatCannotBeMetSaySoInOneLine) {

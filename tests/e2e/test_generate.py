@@ -52,25 +52,53 @@ class Generate(unittest.TestCase):
                 self.assertEqual(len(actual), len(expected))
                 self.assertTrue(actual == expected, "files differ")
 
+    def start_long_output(self, old_content=None):
+        """A generation into F that runs for minutes, once it has written more
+        than 1 MiB into its file; F holds `old_content` before, if given."""
+        if old_content is not None:
+            with open(self.path("F"), "wb") as f:
+                f.write(old_content)
+        child = subprocess.Popen([os.path.abspath(BINARY), "generate", "-n", "10000000000",
+                                  "-o", "F"], cwd=self.dir.name, env=ENV, stderr=subprocess.PIPE)
+        self.addCleanup(child.stderr.close)
+        self.addCleanup(child.kill)
+        # The file being written need not have a name: it is found among the
+        # child's open files.
+        folder = os.path.realpath(self.dir.name) + "/"
+        deadline = time.monotonic() + 20
+        while time.monotonic() < deadline:
+            for fd in os.listdir("/proc/%d/fd" % child.pid):
+                link = "/proc/%d/fd/%s" % (child.pid, fd)
+                try:
+                    if (os.readlink(link).startswith(folder)
+                            and os.stat(link).st_size > 1 << 20):
+                        return child
+                except FileNotFoundError:
+                    pass
+            time.sleep(0.02)
+        self.fail("the output file did not grow")
+
+    def test_an_unfinished_output_file_has_no_name(self):
+        for old_content in (None, b"old\n"):
+            with self.subTest(old_content=old_content):
+                child = self.start_long_output(old_content)
+                expected = [] if old_content is None else ["F"]
+                self.assertEqual(os.listdir(self.dir.name), expected)
+                child.kill()
+                self.assertEqual(child.wait(timeout=20), -signal.SIGKILL)
+                # Killed, it could tidy nothing away: there was nothing to tidy.
+                self.assertEqual(os.listdir(self.dir.name), expected)
+                if old_content is not None:
+                    with open(self.path("F"), "rb") as f:
+                        self.assertEqual(f.read(), old_content)
+
     def test_an_interrupted_output_file_leaves_nothing_behind(self):
         for signal_number in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
             with self.subTest(signal=signal_number.name):
-                with subprocess.Popen(
-                        [os.path.abspath(BINARY), "generate", "-n", "10000000000", "-o",
-                         "big.txt"], cwd=self.dir.name, env=ENV, stderr=subprocess.PIPE) as child:
-                    names = []
-                    deadline = time.monotonic() + 20
-                    # Until the temporary file has grown: the work is well under way.
-                    while time.monotonic() < deadline:
-                        names = os.listdir(self.dir.name)
-                        if names and os.path.getsize(self.path(names[0])) > 1 << 20:
-                            break
-                        time.sleep(0.02)
-                    self.assertEqual(len(names), 1)
-                    self.assertTrue(names[0].startswith(".big.txt."), names)
-                    child.send_signal(signal_number)
-                    self.assertEqual(child.wait(timeout=20), -signal_number)
-                    self.assertEqual(child.stderr.read(), b"")
+                child = self.start_long_output()
+                child.send_signal(signal_number)
+                self.assertEqual(child.wait(timeout=20), -signal_number)
+                self.assertEqual(child.stderr.read(), b"")
                 self.assertEqual(os.listdir(self.dir.name), [])
 
     def test_generated_numbers_read_back_through_check(self):
