@@ -30,10 +30,10 @@ int RunInteractive() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  cnid::OpenClosedStandardStreams();
+  const cnid::ClosedStreams closed = cnid::OpenClosedStandardStreams();
   if (argc > 1) {
     const std::span<const char* const> args(argv + 1, static_cast<size_t>(argc - 1));
-    const cnid::cli::Environment environment = cnid::cli::ProcessEnvironment();
+    const cnid::cli::Environment environment = cnid::cli::ProcessEnvironment(closed);
     // Only the command line follows the locale's language; the interactive
     // program's screens are its own.
     cnid::cli::UseMessageCatalogues(cnid::cli::CatalogueFolder(cnid::cli::RunningProgram()),

@@ -2,7 +2,9 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <new>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "cli/check_command.h"
@@ -18,13 +20,30 @@ namespace cnid::cli {
 
 namespace {
 
-/// "cnid: check: message" (or "cnid: message" before a command is known).
+/// "cnid: check: message" (or "cnid: message" before a command is known). A
+/// standard error that cannot take it gets nothing: the exit status still tells.
 void ReportFailure(const Environment& environment, std::string_view command,
                    std::string_view message) {
   std::string line = "cnid: ";
   if (!command.empty()) line.append(command).append(": ");
   line.append(message).append("\n");
-  OutputStream(environment.error_fd).WriteNow(line);
+  try {
+    OutputStream(environment.error_fd).WriteNow(line);
+  } catch (const CommandError&) {
+    // Nowhere left to say it.
+  }
+}
+
+/// Writes the help or the version to standard output: status 0, or 2 when it
+/// cannot be written.
+int Answer(const Environment& environment, std::string_view command, const std::string& text) {
+  try {
+    OutputStream(environment.output_fd).WriteNow(text);
+  } catch (const CommandError& error) {
+    ReportFailure(environment, command, error.what());
+    return kUsageStatus;
+  }
+  return 0;
 }
 
 /// The subcommand the arguments chose, if any.
@@ -104,11 +123,10 @@ int RunCommandLine(std::span<const char* const> args, std::string_view version,
   try {
     cnid.parse(reversed);
   } catch (const CLI::CallForHelp&) {
-    OutputStream(environment.output_fd).WriteNow(cnid.help());
-    return 0;
+    const CLI::App* chosen = ChosenCommand(cnid);
+    return Answer(environment, chosen != nullptr ? chosen->get_name() : "", cnid.help());
   } catch (const CLI::CallForVersion& version_call) {
-    OutputStream(environment.output_fd).WriteNow(std::string(version_call.what()) + "\n");
-    return 0;
+    return Answer(environment, "", std::string(version_call.what()) + "\n");
   } catch (const CLI::ParseError& error) {
     const CLI::App* chosen = ChosenCommand(cnid);
     ReportFailure(environment, chosen != nullptr ? chosen->get_name() : "", error.what());
@@ -126,8 +144,13 @@ int RunCommandLine(std::span<const char* const> args, std::string_view version,
     return command->run(environment);
   } catch (const CommandError& error) {
     ReportFailure(environment, chosen->get_name(), error.what());
-    return kUsageStatus;
+  } catch (const std::bad_alloc&) {
+    ReportFailure(environment, chosen->get_name(), Tr(help::kOutOfMemory));
+  } catch (const std::system_error& error) {
+    // A thread or other resource the system refused: its reason, in its words.
+    ReportFailure(environment, chosen->get_name(), error.code().message());
   }
+  return kUsageStatus;
 }
 
 }  // namespace cnid::cli

@@ -4,11 +4,14 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/system/standard_streams.h"
 
 namespace cnid::cli {
 
 /// What a command takes from the process around it, gathered once so that tests
-/// can run commands on pipes and files with a fixed date.
+/// can run commands on pipes and files with a fixed date. A standard stream that
+/// the process was started without has the descriptor -1: reading or writing it
+/// fails as on a closed stream (EBADF), and is reported so.
 struct Environment {
   int input_fd = 0;
   int output_fd = 1;
@@ -21,8 +24,9 @@ struct Environment {
   std::string terminal_codeset = "UTF-8";
 };
 
-/// The process's own standard streams, today's local date and the locale's codeset.
-Environment ProcessEnvironment();
+/// The process's own standard streams (but those it was started without),
+/// today's local date and the locale's codeset.
+Environment ProcessEnvironment(const ClosedStreams& closed);
 
 }  // namespace cnid::cli
 

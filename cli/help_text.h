@@ -164,7 +164,7 @@ inline constexpr const char* kReports = Mark("sids: follow each number with its 
 inline constexpr const char* kNumbered =
     Mark("sids: put a numbering line before each record and a blank line after it");
 inline constexpr const char* kOutputFile =
-    Mark("Write to FILE, which appears only once it is complete");
+    Mark("Write to FILE; a new or regular FILE appears only once it is complete");
 inline constexpr const char* kVerbose =
     Mark("Say on standard error the seed and how many numbers the filters admit");
 inline constexpr const char* kNotAWholeNumber =
@@ -181,6 +181,7 @@ inline constexpr const char* kCannotWriteFile = Mark("cannot write '%s': %s");
 inline constexpr const char* kCannotOpen = Mark("cannot open '%s': %s");
 inline constexpr const char* kCannotRead = Mark("cannot read '%s': %s");
 inline constexpr const char* kCannotWrite = Mark("cannot write the output: %s");
+inline constexpr const char* kOutOfMemory = Mark("not enough memory");
 inline constexpr const char* kInvalidBytes = Mark("%s: line %s: not valid %s text");
 inline constexpr const char* kMoreInvalidLines =
     Mark("%s lines in all hold bytes that are not text of the input's character set");
