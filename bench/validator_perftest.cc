@@ -29,14 +29,6 @@ const RegionTable& EveryEditionTable() {
   return table;
 }
 
-std::vector<int32_t> ListedCodes(const RegionTable& table) {
-  std::vector<int32_t> codes;
-  for (int32_t code = table.first_code(); code <= table.last_code(); ++code) {
-    if (table.Lookup(code)) codes.push_back(code);
-  }
-  return codes;
-}
-
 std::string Digits(uint32_t value, int width) {
   std::string text = std::to_string(value);
   return std::string(static_cast<size_t>(width) - text.size(), '0') + text;

@@ -1,6 +1,7 @@
 #include "core/region_table.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 
 #include "core/region_rows.h"
@@ -89,6 +90,18 @@ std::optional<RegionTable::InForce> RegionTable::InForceOf(int32_t code) const {
   const auto listing = Find(code);
   if (!listing) return std::nullopt;
   return listing->in_force;
+}
+
+std::vector<int32_t> ListedCodes(const RegionTable& table) {
+  std::vector<int32_t> codes;
+  const std::span<const uint64_t> bits = table.ListedBits();
+  for (size_t word = 0; word < bits.size(); ++word) {
+    for (uint64_t pending = bits[word]; pending != 0; pending &= pending - 1) {
+      codes.push_back(table.first_code() +
+                      static_cast<int32_t>(word * 64 + std::countr_zero(pending)));
+    }
+  }
+  return codes;
 }
 
 size_t RegionTable::IndexBytes() const {

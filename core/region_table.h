@@ -101,6 +101,20 @@ class RegionTable {
   std::vector<uint64_t> listed_bits_;
 };
 
+/// The codes that `table` lists, ascending.
+std::vector<int32_t> ListedCodes(const RegionTable& table);
+
+/// The levels of administrative division.
+enum class RegionLevel : uint8_t { kProvince, kPrefecture, kCounty };
+
+/// The level that a code's digits name: a code ending in 0000 is a province-level
+/// unit's, one ending in 00 a prefecture-level unit's, any other a county-level
+/// unit's.
+constexpr RegionLevel LevelOf(int32_t code) {
+  if (code % 10000 == 0) return RegionLevel::kProvince;
+  return code % 100 == 0 ? RegionLevel::kPrefecture : RegionLevel::kCounty;
+}
+
 }  // namespace cnid
 
 #endif  // CNID_CORE_REGION_TABLE_H_

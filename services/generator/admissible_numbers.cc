@@ -1,7 +1,6 @@
 #include "services/generator/admissible_numbers.h"
 
 #include <algorithm>
-#include <bit>
 #include <cassert>
 #include <utility>
 
@@ -21,21 +20,7 @@ bool MatchesPrefix(int32_t code, std::string_view prefix) {
   return code / scale == value;
 }
 
-bool IsCountyLevel(int32_t code) { return code % 100 != 0; }
-
 }  // namespace
-
-std::vector<int32_t> ListedCodes(const RegionTable& table) {
-  std::vector<int32_t> codes;
-  const std::span<const uint64_t> bits = table.ListedBits();
-  for (size_t word = 0; word < bits.size(); ++word) {
-    for (uint64_t pending = bits[word]; pending != 0; pending &= pending - 1) {
-      codes.push_back(table.first_code() +
-                      static_cast<int32_t>(word * 64 + std::countr_zero(pending)));
-    }
-  }
-  return codes;
-}
 
 bool IsRegionPrefix(std::string_view text) {
   return (text.size() == 2 || text.size() == 4 || text.size() == 6) &&
@@ -45,7 +30,7 @@ bool IsRegionPrefix(std::string_view text) {
 std::vector<int32_t> MatchingCodes(std::span<const int32_t> codes, const RegionFilter& filter) {
   std::vector<int32_t> matching;
   for (const int32_t code : codes) {
-    if (filter.county_only && !IsCountyLevel(code)) continue;
+    if (filter.county_only && LevelOf(code) != RegionLevel::kCounty) continue;
     if (!filter.prefixes.empty() &&
         std::none_of(filter.prefixes.begin(), filter.prefixes.end(),
                      [code](const std::string& prefix) { return MatchesPrefix(code, prefix); })) {

@@ -18,9 +18,6 @@ namespace cnid {
 /// for women.
 enum class Sex : unsigned char { kAny, kFemale, kMale };
 
-/// The codes that `table` lists, ascending.
-std::vector<int32_t> ListedCodes(const RegionTable& table);
-
 /// Which region codes a generation may give.
 struct RegionFilter {
   /// Leading digits (2, 4 or 6) of the codes wanted; none means every code.

@@ -1,5 +1,6 @@
 #include "core/region_table.h"
 
+#include <algorithm>
 #include <climits>
 #include <fstream>
 #include <map>
@@ -66,21 +67,21 @@ TEST(RegionTable, ListedBitsAgreeWithLookup) {
   }
 }
 
+TEST(RegionTable, ListedCodesAreEveryCodeTheTableListsAscending) {
+  const std::vector<int32_t> codes = ListedCodes(FilledTable());
+  ASSERT_EQ(codes.size(), size_t{RegionTable::kListedCount});
+  EXPECT_EQ(codes.front(), 110000);
+  EXPECT_EQ(codes.back(), 659004);
+  EXPECT_TRUE(std::is_sorted(codes.begin(), codes.end()));
+  for (const int32_t code : codes) ASSERT_TRUE(IsListed(code)) << code;
+}
+
 TEST(RegionTable, LevelCounts) {
-  int provinces = 0, prefectures = 0, counties = 0;
-  for (int32_t code = RegionTable::kFirstCode; code <= RegionTable::kLastCode; ++code) {
-    if (!IsListed(code)) continue;
-    if (code % 10000 == 0) {
-      ++provinces;
-    } else if (code % 100 == 0) {
-      ++prefectures;
-    } else {
-      ++counties;
-    }
-  }
-  EXPECT_EQ(provinces, 31);
-  EXPECT_EQ(prefectures, 336);
-  EXPECT_EQ(counties, 3136);
+  std::map<RegionLevel, int> counts;
+  for (const int32_t code : ListedCodes(FilledTable())) ++counts[LevelOf(code)];
+  EXPECT_EQ(counts[RegionLevel::kProvince], 31);
+  EXPECT_EQ(counts[RegionLevel::kPrefecture], 336);
+  EXPECT_EQ(counts[RegionLevel::kCounty], 3136);
 }
 
 // Every name is whole double-byte characters, so none can be mistaken for the

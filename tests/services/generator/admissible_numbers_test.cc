@@ -35,15 +35,6 @@ std::string Text(const NumberParts& parts) {
                          .text());
 }
 
-TEST(AdmissibleNumbers, ListedCodesAreEveryCodeTheTableLists) {
-  const std::vector<int32_t> codes = ListedCodes(Table());
-  ASSERT_EQ(codes.size(), size_t{RegionTable::kListedCount});
-  EXPECT_EQ(codes.front(), 110000);
-  EXPECT_EQ(codes.back(), 659004);
-  EXPECT_TRUE(std::is_sorted(codes.begin(), codes.end()));
-  for (const int32_t code : codes) ASSERT_TRUE(Table().Lookup(code)) << code;
-}
-
 TEST(AdmissibleNumbers, RegionFilters) {
   const std::vector<int32_t> codes = ListedCodes(Table());
   struct Case {
