@@ -4,6 +4,8 @@
 #   are). -n leaves out the name and time, so that the same page gives the same bytes
 #   in every build.
 # - /usr/share/doc/cnid/copyright, and the changelog compressed the same way.
+# - The zsh completion in share/zsh/vendor-completions, where Debian's zsh looks for
+#   the completions of packages (an install by hand puts it in site-functions).
 file(GLOB_RECURSE pages "${CPACK_TEMPORARY_DIRECTORY}/*.[1-9]")
 list(FILTER pages INCLUDE REGEX "/man/([^/]+/)?man[1-9]/[^/]+\\.[1-9]$")
 
@@ -19,3 +21,9 @@ foreach(file IN LISTS pages ITEMS "${doc}/changelog")
     message(FATAL_ERROR "gzip ${file} failed: ${rc}")
   endif()
 endforeach()
+
+set(zsh "${CPACK_TEMPORARY_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}/share/zsh")
+file(MAKE_DIRECTORY "${zsh}/vendor-completions")
+file(RENAME "${zsh}/site-functions/_cnid" "${zsh}/vendor-completions/_cnid")
+# The install put nothing else there.
+file(REMOVE_RECURSE "${zsh}/site-functions")

@@ -31,6 +31,8 @@ check "Version is $version" [ "$(field Version)" = "$version" ]
 check "Section is utils" [ "$(field Section)" = utils ]
 check "Maintainer is set" grep -qE '^.+ <.+@.+>$' <<<"$(field Maintainer)"
 check "Description has a summary and a long text" [ "$(field Description | wc -l)" -ge 2 ]
+check "Description names the command line and its commands" \
+  bash -c 'grep -q "command line" <<<"$1" && grep -q "cnid check" <<<"$1"' _ "$(field Description)"
 depends="$(field Depends)"
 echo "Depends: $depends"
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # make install puts the stripped program into bin/, its manual pages into
 # share/man/man1/ and share/man/zh_CN/man1/, the command line's completions where
-# bash, zsh and fish look for them and its Chinese message catalogue into
+# bash, zsh and fish look for them (zsh: share/zsh/site-functions, which Debian's
+# zsh reads under /usr/local) and its Chinese message catalogue into
 # share/locale/, and nothing else; make
 # uninstall leaves the prefix exactly as it was: what was there before stays (empty
 # folders included), what the install made goes, after one install or two.
@@ -33,7 +34,7 @@ check "bin/cnid is stripped" bash -c '! readelf -S "$1" | grep -q "\.symtab"' _ 
 expected="./bin/cnid ./share/bash-completion/completions/cnid"
 expected+=" ./share/fish/vendor_completions.d/cnid.fish ./share/locale/zh/LC_MESSAGES/cnid.mo"
 expected+=" ./share/man/man1/cnid.1"
-expected+=" ./share/man/man1/other.1 ./share/man/zh_CN/man1/cnid.1 ./share/zsh/vendor-completions/_cnid "
+expected+=" ./share/man/man1/other.1 ./share/man/zh_CN/man1/cnid.1 ./share/zsh/site-functions/_cnid "
 check "exactly the program, its manual pages, completions and catalogue are added (found: $(installed "$prefix"))" \
   [ "$(installed "$prefix")" = "$expected" ]
 check "a second install succeeds" quietly "$tool" install "$build" "$prefix"
