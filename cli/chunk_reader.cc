@@ -53,7 +53,9 @@ ChunkReader::ChunkReader(const std::vector<std::string>& files, int stdin_fd, bo
     sources_.push_back(source);
     struct stat status = {};
     if (fstat(source.fd, &status) == 0 && S_ISDIR(status.st_mode)) {
-      Fail(help::kCannotOpen, name, EISDIR);
+      // A directory opens, but reading it fails: a named one is refused as it is
+      // opened, standard input (open already) as it would be read.
+      Fail(source.owned ? help::kCannotOpen : help::kCannotRead, name, EISDIR);
     }
     if (fstat(source.fd, &status) == 0 && S_ISREG(status.st_mode)) {
       total_bytes_ += static_cast<uint64_t>(status.st_size);

@@ -15,6 +15,7 @@
 #include "cli/help_text.h"
 #include "cli/info_command.h"
 #include "cli/output_stream.h"
+#include "cli/regions_command.h"
 
 namespace cnid::cli {
 
@@ -104,8 +105,8 @@ int RunCommandLine(std::span<const char* const> args, std::string_view version,
   cnid.require_subcommand(0, 1);
 
   const std::vector<Command> commands = {
-      AddCheckCommand(cnid),    AddInfoCommand(cnid), AddConvertCommand(cnid),
-      AddGenerateCommand(cnid), AddHelpCommand(cnid),
+      AddCheckCommand(cnid),    AddInfoCommand(cnid),    AddConvertCommand(cnid),
+      AddGenerateCommand(cnid), AddRegionsCommand(cnid), AddHelpCommand(cnid),
   };
   for (const Command& command : commands) {
     command.parser->set_help_flag("-h,--help", Tr(help::kHelpOption));

@@ -63,8 +63,9 @@ inline constexpr const char* kCheckFooter = Mark(
 inline constexpr const char* kInfo =
     Mark("Show what numbers say about their holders, for a person to read");
 inline constexpr const char* kInfoFooter = Mark(
-    "Example:\n"
-    "  cnid info 11010519491231002X");
+    "Examples:\n"
+    "  cnid info 11010519491231002X\n"
+    "  cut -f 1 numbers.tsv | cnid info --format jsonl -");
 inline constexpr const char* kConvert = Mark(
     "Convert 15-digit numbers to 18 characters and valid 18-character numbers to 15 "
     "digits");
@@ -76,11 +77,24 @@ inline constexpr const char* kConvertFooter = Mark(
     "  cnid convert --to 15 --format jsonl numbers.txt");
 inline constexpr const char* kGenerate =
     Mark("Generate valid (or deliberately invalid) numbers to standard output or a file");
+inline constexpr const char* kRegionsCommand = Mark(
+    "List the region codes of the chosen editions, one row a code, for joins in SQL and "
+    "spreadsheets");
+inline constexpr const char* kRegionsFooter = Mark(
+    "Columns (and jsonl keys): region_code; region, the full name; level: province, "
+    "prefecture or county; first_year and last_year, of the first and the last edition that "
+    "list the code; status: current when the latest edition lists it, else abolished. "
+    "region_code and region are named as in the records of check, convert and generate, so "
+    "that the two join on region_code.\n"
+    "Examples:\n"
+    "  cnid regions --output-header > regions.tsv\n"
+    "  cnid regions --regions 2011 --format csv --output-header");
 
 // Options shared by the commands that read numbers.
 inline constexpr const char* kFiles =
     Mark("Files to read, one number a line; '-' or none: standard input");
-inline constexpr const char* kNumbers = Mark("The numbers to describe");
+inline constexpr const char* kNumbers =
+    Mark("The numbers to describe; '-': the lines of standard input, one number a line");
 inline constexpr const char* kColumn =
     Mark("Read the number from field N (from 1) of CSV or TSV rows");
 inline constexpr const char* kDelimiter =
@@ -95,7 +109,7 @@ inline constexpr const char* kFormat = Mark("Output format: tsv (default), csv o
 inline constexpr const char* kInfoFormat =
     Mark("Output format: text (default, the holder report) or jsonl");
 inline constexpr const char* kEncoding =
-    Mark("Character set of input and output: utf-8 (default) or gbk");
+    Mark("Character set of input and output: utf-8 (default), gbk or gb18030");
 inline constexpr const char* kCrlf = Mark("End output lines with CR LF");
 
 // The region table.

@@ -1,11 +1,15 @@
 #include "cli/info_command.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "cli/chunk_reader.h"
 #include "cli/help_text.h"
 #include "cli/number_record.h"
 #include "cli/option_choice.h"
@@ -19,6 +23,9 @@
 namespace cnid::cli {
 
 namespace {
+
+/// The argument that stands for the lines of standard input.
+constexpr std::string_view kStandardInput = "-";
 
 struct InfoOptions {
   std::vector<std::string> numbers;
@@ -60,33 +67,92 @@ bool DescribeForPerson(std::string_view number, const RegionTable& regions, Repo
   return false;
 }
 
-int RunInfo(const InfoOptions& options, const Environment& environment) {
-  const RegionTable regions = ChooseRegionTable(options.regions);
-  // The arguments come in the terminal's character set; the rules read GBK.
-  Recoder to_gbk(environment.terminal_codeset, "GBK");
-  Recoder to_terminal("GBK", environment.terminal_codeset);
-  Recoder to_utf8(environment.terminal_codeset, "UTF-8");
-  RecordWriter writer({.format = RecordFormat::kJsonl}, {.text_key = "input"});
-  std::string out;
-  bool all_valid = true;
-  for (const std::string& argument : options.numbers) {
-    const std::string number = to_gbk.Convert(argument);
-    if (options.jsonl) {
+/// Describes numbers one after another, in the terminal's character set.
+class InfoWriter {
+ public:
+  InfoWriter(const InfoOptions& options, const Environment& environment)
+      : jsonl_(options.jsonl),
+        regions_(ChooseRegionTable(options.regions)),
+        today_(environment.today),
+        to_gbk_(environment.terminal_codeset, "GBK"),
+        to_terminal_("GBK", environment.terminal_codeset),
+        to_utf8_(environment.terminal_codeset, "UTF-8"),
+        writer_({.format = RecordFormat::kJsonl}, {.text_key = "input"}) {}
+
+  /// Appends what `argument`, in the terminal's character set, says to `out`.
+  void Describe(std::string_view argument, std::string& out) {
+    // The rules read GBK.
+    const std::string number = to_gbk_.Convert(argument);
+    if (jsonl_) {
       NumberRecord record;
-      Judge(number, regions, environment.today, record);
-      const std::string text = to_utf8.Convert(argument);
+      Judge(number, regions_, today_, record);
+      const std::string text = to_utf8_.Convert(argument);
       record.text = text;
-      writer.Append(record, out);
-      all_valid = all_valid && record.valid();
-      continue;
+      writer_.Append(record, out);
+      all_valid_ = all_valid_ && record.valid();
+      return;
     }
     ReportText report;
-    if (&argument != &options.numbers.front()) report.EndLine();
-    all_valid = DescribeForPerson(number, regions, report) && all_valid;
-    to_terminal.Convert(report.text, &out);
+    if (std::exchange(described_any_, true)) report.EndLine();
+    all_valid_ = DescribeForPerson(number, regions_, report) && all_valid_;
+    to_terminal_.Convert(report.text, &out);
   }
-  OutputStream(environment.output_fd).WriteNow(out);
-  return all_valid ? 0 : 1;
+
+  bool all_valid() const { return all_valid_; }
+
+ private:
+  bool jsonl_;
+  RegionTable regions_;
+  LocalDate today_;
+  Recoder to_gbk_;
+  Recoder to_terminal_;
+  Recoder to_utf8_;
+  RecordWriter writer_;
+  bool described_any_ = false;
+  bool all_valid_ = true;
+};
+
+/// Describes every line that `lines` reads, as if each were an argument, writing
+/// chunk by chunk so that a long input is never held whole.
+void DescribeLines(ChunkReader& lines, InfoWriter& info, OutputStream& out) {
+  Chunk chunk;
+  std::string text;
+  while (lines.Next(chunk)) {
+    text.clear();
+    const std::string_view data = chunk.bytes;
+    for (size_t at = 0; at < data.size();) {
+      const size_t end = std::min(RecordEnd(data, at, false), data.size());
+      std::string_view line = data.substr(at, end - at);
+      if (line.ends_with('\r')) line.remove_suffix(1);
+      info.Describe(line, text);
+      at = end + 1;
+    }
+    out.WriteNow(text);
+  }
+}
+
+int RunInfo(const InfoOptions& options, const Environment& environment) {
+  InfoWriter info(options, environment);
+  // Standard input is taken before anything is written, as check opens its files:
+  // one that cannot be read stops the work with nothing written.
+  std::optional<ChunkReader> standard_input;
+  if (std::find(options.numbers.begin(), options.numbers.end(), kStandardInput) !=
+      options.numbers.end()) {
+    standard_input.emplace(std::vector<std::string>{std::string(kStandardInput)},
+                           environment.input_fd, false);
+  }
+  OutputStream out(environment.output_fd);
+  std::string text;
+  for (const std::string& argument : options.numbers) {
+    if (argument != kStandardInput) {
+      info.Describe(argument, text);
+      continue;
+    }
+    out.WriteNow(std::exchange(text, {}));
+    DescribeLines(*standard_input, info, out);
+  }
+  out.WriteNow(text);
+  return info.all_valid() ? 0 : 1;
 }
 
 }  // namespace

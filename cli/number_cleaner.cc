@@ -1,5 +1,6 @@
 #include "cli/number_cleaner.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "base/text.h"
@@ -16,15 +17,6 @@ const std::pair<std::string_view, std::string_view> kFullWidth[] = {
 
 bool IsBlank(char ch) { return kBlanks.find(ch) != std::string_view::npos; }
 
-/// The length of the character at the start of valid `text`.
-size_t CharacterLength(std::string_view text, TextEncoding encoding) {
-  const auto lead = static_cast<uint8_t>(text[0]);
-  if (lead < 0x80) return 1;
-  if (encoding == TextEncoding::kGbk) return 2;
-  if (lead >= 0xF0) return 4;
-  return lead >= 0xE0 ? 3 : 2;
-}
-
 }  // namespace
 
 NumberCleaner::NumberCleaner(TextEncoding encoding) : encoding_(encoding) {
@@ -40,7 +32,8 @@ std::string NumberCleaner::Clean(std::string_view text) const {
   std::string cleaned;
   cleaned.reserve(text.size());
   while (!text.empty()) {
-    const size_t length = std::min(text.size(), CharacterLength(text, encoding_));
+    const size_t length =
+        std::min(text.size(), std::max<size_t>(1, CharacterLength(text, encoding_)));
     const std::string_view character = text.substr(0, length);
     text.remove_prefix(length);
     if (length == 1) {

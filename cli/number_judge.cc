@@ -12,16 +12,6 @@ namespace {
 /// The validator reads 18 positions; no character is shorter than one GBK byte.
 constexpr size_t kCharactersRead = 18;
 
-/// The first `count` characters of valid UTF-8 `text`.
-std::string_view Utf8Prefix(std::string_view text, size_t count) {
-  size_t at = 0;
-  for (size_t characters = 0; at < text.size() && characters < count; ++characters) {
-    const auto lead = static_cast<uint8_t>(text[at]);
-    at += lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-  }
-  return text.substr(0, std::min(at, text.size()));
-}
-
 }  // namespace
 
 NumberJudge::NumberJudge(const RegionTable& regions, LocalDate today, TextEncoding encoding,
@@ -30,14 +20,14 @@ NumberJudge::NumberJudge(const RegionTable& regions, LocalDate today, TextEncodi
       today_(today),
       encoding_(encoding),
       details_(details),
-      to_gbk_("UTF-8", "GBK") {
+      to_gbk_(IconvName(encoding), "GBK") {
   if (clean) cleaner_.emplace(encoding);
 }
 
 std::string_view NumberJudge::ToGbk(std::string_view text, size_t characters, bool ascii) {
   if (encoding_ == TextEncoding::kGbk || ascii) return text;
   gbk_.clear();
-  to_gbk_.Convert(Utf8Prefix(text, characters), &gbk_);
+  to_gbk_.Convert(FirstCharacters(text, characters, encoding_), &gbk_);
   return gbk_;
 }
 
@@ -45,11 +35,7 @@ std::string_view NumberJudge::Prepare(std::string_view text, NumberRecord& recor
                                       size_t characters, bool& readable) {
   // ASCII reads the same in every character set, and stays ASCII when cleaned.
   const bool ascii = IsAscii(text);
-  readable = ascii || FindInvalidSequence(text, encoding_) == std::string_view::npos;
-  if (!readable) {
-    replaced_ = ReplaceInvalidSequences(text, encoding_);
-    text = replaced_;
-  }
+  readable = ascii || MakeReadable(text, encoding_, replaced_);
   record.text = text;
   if (cleaner_) {
     cleaned_ = cleaner_->Clean(text);

@@ -21,7 +21,8 @@ void AddEncodingOption(CLI::App& command, TextEncoding& encoding) {
       ->transform(Choice<TextEncoding>({{"utf-8", TextEncoding::kUtf8},
                                         {"utf8", TextEncoding::kUtf8},
                                         {"gbk", TextEncoding::kGbk},
-                                        {"cp936", TextEncoding::kGbk}},
+                                        {"cp936", TextEncoding::kGbk},
+                                        {"gb18030", TextEncoding::kGb18030}},
                                        EnumText))
       ->option_text("CHARSET");
 }

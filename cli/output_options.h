@@ -23,7 +23,7 @@ struct OutputOptions {
 
 /// --format tsv|csv|jsonl.
 void AddFormatOption(CLI::App& command, RecordFormat& format);
-/// --encoding utf-8|gbk (input and output alike).
+/// --encoding utf-8|gbk|gb18030 (input and output alike).
 void AddEncodingOption(CLI::App& command, TextEncoding& encoding);
 /// --only-valid and --only-invalid, which exclude each other.
 void AddRecordFilterOptions(CLI::App& command, bool& only_valid, bool& only_invalid);

@@ -11,6 +11,7 @@
 #include "cli/ordered_pipeline.h"
 #include "cli/output_stream.h"
 #include "cli/progress_bar.h"
+#include "cli/text_encoding.h"
 #include "cli/unreadable_lines.h"
 
 namespace cnid::cli {
@@ -49,8 +50,13 @@ class StreamWorker {
       line += 1 + static_cast<uint64_t>(quoted ? std::count(row.begin(), row.end(), '\n') : 0);
       at = end + 1;
       if (row.ends_with('\r')) row.remove_suffix(1);
-      const std::string_view text = Number(row);
+      std::string_view text = Number(row);
       if (std::exchange(first_row, false) && settings_.input.header) {
+        // A header is a line of the input like the others: bytes that are no text
+        // of its character set are reported, and pass as "?".
+        if (!MakeReadable(text, settings_.output.encoding, header_)) {
+          job.unreadable_lines.push_back(row_line);
+        }
         if (job.input.file_index == 0 && settings_.lists) writer_.AppendHeader(text, job.output);
         continue;
       }
@@ -76,6 +82,7 @@ class StreamWorker {
   RecordWriter writer_;
   NumberRecord record_;
   std::string field_;
+  std::string header_;
 };
 
 }  // namespace

@@ -29,11 +29,6 @@ class SpecialBytes {
 constexpr SpecialBytes kTsvSpecials("\t\r\n\\");
 constexpr SpecialBytes kCsvSpecials(",\"\r\n");
 
-void AppendNumber(int32_t value, std::string& out) {
-  char digits[12];
-  out.append(digits, AppendDecimal(digits, value));
-}
-
 /// YYYYMMDD (eight characters) as YYYY-MM-DD.
 void AppendIsoDate(std::string_view date, std::string& out) {
   char iso[10];
@@ -102,6 +97,11 @@ void AppendJsonKey(std::string_view key, std::string& out) {
 }
 
 }  // namespace
+
+void AppendNumber(int32_t value, std::string& out) {
+  char digits[kMaxDecimalBytes];
+  out.append(digits, AppendDecimal(digits, value));
+}
 
 void AppendJsonString(std::string_view text, std::string& out) {
   static constexpr char kHex[] = "0123456789abcdef";
@@ -175,12 +175,16 @@ void RecordWriter::Append(const NumberRecord& record, std::string& out) {
   out += line_end();
 }
 
-void RecordWriter::AppendField(std::string_view text, std::string& out) const {
-  if (options_.format == RecordFormat::kCsv) {
+void AppendDelimitedField(std::string_view text, RecordFormat format, std::string& out) {
+  if (format == RecordFormat::kCsv) {
     AppendCsvField(text, out);
   } else {
     AppendTsvField(text, out);
   }
+}
+
+void RecordWriter::AppendField(std::string_view text, std::string& out) const {
+  AppendDelimitedField(text, options_.format, out);
 }
 
 void RecordWriter::AppendDelimited(const NumberRecord& record, std::string& out) {

@@ -69,8 +69,15 @@ class RecordWriter {
   std::vector<std::string> region_columns_;  // by region row; empty until first written
 };
 
+/// Appends `value` in plain decimal, as a field or a JSON number.
+void AppendNumber(int32_t value, std::string& out);
+
 /// Appends `text` as a JSON string, with quotes and escapes.
 void AppendJsonString(std::string_view text, std::string& out);
+
+/// Appends `text` as one field of tsv (tab, CR, LF and backslash escaped) or csv
+/// (quoted where it holds a comma, a quote or a line break).
+void AppendDelimitedField(std::string_view text, RecordFormat format, std::string& out);
 
 }  // namespace cnid::cli
 

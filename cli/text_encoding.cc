@@ -43,39 +43,90 @@ size_t GbkCharacterLength(std::string_view text) {
   return 0;
 }
 
-size_t CharacterLengthIn(std::string_view text, TextEncoding encoding) {
-  return encoding == TextEncoding::kUtf8 ? Utf8CharacterLength(text) : GbkCharacterLength(text);
+bool IsDigitByte(uint8_t byte) { return byte >= 0x30 && byte <= 0x39; }
+
+/// The length of the valid GB18030 character at the start of `text`; 0 when
+/// none. Its one- and two-byte characters are GBK's; a four-byte one (lead,
+/// digit, lead, digit) stands for a character of Unicode that GBK lacks, and only
+/// the ranges that map to Unicode are characters.
+size_t Gb18030CharacterLength(std::string_view text) {
+  if (const size_t length = GbkCharacterLength(text); length != 0) return length;
+  const auto byte = [text](size_t i) { return static_cast<uint8_t>(text[i]); };
+  if (text.size() < 4 || !IsGbkLead(byte(0)) || !IsDigitByte(byte(1)) || !IsGbkLead(byte(2)) ||
+      !IsDigitByte(byte(3))) {
+    return 0;
+  }
+  // The four bytes as one linear index: the Basic Multilingual Plane from
+  // 81 30 81 30 on, the supplementary planes from 90 30 81 30 on.
+  const uint32_t linear =
+      (((byte(0) - 0x81U) * 10 + (byte(1) - 0x30U)) * 126 + (byte(2) - 0x81U)) * 10 +
+      (byte(3) - 0x30U);
+  constexpr uint32_t kLastBmp = 39419;              // 84 31 A4 39: U+FFFF
+  constexpr uint32_t kFirstSupplementary = 189000;  // 90 30 81 30: U+10000
+  constexpr uint32_t kLastSupplementary = kFirstSupplementary + 0xFFFFF;
+  const bool mapped =
+      linear <= kLastBmp || (linear >= kFirstSupplementary && linear <= kLastSupplementary);
+  return mapped ? 4 : 0;
 }
 
 }  // namespace
 
+size_t CharacterLength(std::string_view text, TextEncoding encoding) {
+  switch (encoding) {
+    case TextEncoding::kUtf8:
+      return Utf8CharacterLength(text);
+    case TextEncoding::kGbk:
+      return GbkCharacterLength(text);
+    case TextEncoding::kGb18030:
+      return Gb18030CharacterLength(text);
+  }
+  return 0;
+}
+
+std::string_view FirstCharacters(std::string_view text, size_t count, TextEncoding encoding) {
+  size_t at = 0;
+  for (size_t characters = 0; at < text.size() && characters < count; ++characters) {
+    at += std::max<size_t>(1, CharacterLength(text.substr(at), encoding));
+  }
+  return text.substr(0, std::min(at, text.size()));
+}
+
 const char* IconvName(TextEncoding encoding) {
-  return encoding == TextEncoding::kUtf8 ? "UTF-8" : "GBK";
+  switch (encoding) {
+    case TextEncoding::kUtf8:
+      return "UTF-8";
+    case TextEncoding::kGbk:
+      return "GBK";
+    case TextEncoding::kGb18030:
+      return "GB18030";
+  }
+  return "UTF-8";
+}
+
+TextEncoding ShapeOfCharset(std::string_view name) {
+  if (name == "UTF-8" || name == "UTF8") return TextEncoding::kUtf8;
+  if (name == "GB18030") return TextEncoding::kGb18030;
+  return TextEncoding::kGbk;
 }
 
 Recoder::Recoder(std::string_view from, std::string_view to)
     : cd_(iconv_open(std::string(to).c_str(), std::string(from).c_str())),
-      from_utf8_(from == "UTF-8") {}
+      from_(ShapeOfCharset(from)) {}
 
 Recoder::~Recoder() {
   if (valid()) iconv_close(cd_);
 }
 
 Recoder::Recoder(Recoder&& other) noexcept
-    : cd_(std::exchange(other.cd_, kInvalid)), from_utf8_(other.from_utf8_) {}
+    : cd_(std::exchange(other.cd_, kInvalid)), from_(other.from_) {}
 
 Recoder& Recoder::operator=(Recoder&& other) noexcept {
   if (this != &other) {
     if (valid()) iconv_close(cd_);
     cd_ = std::exchange(other.cd_, kInvalid);
-    from_utf8_ = other.from_utf8_;
+    from_ = other.from_;
   }
   return *this;
-}
-
-size_t Recoder::CharacterLength(std::string_view in) const {
-  const size_t length = from_utf8_ ? Utf8CharacterLength(in) : GbkCharacterLength(in);
-  return length == 0 ? 1 : length;
 }
 
 void Recoder::Convert(std::string_view in, std::string* out) {
@@ -97,7 +148,7 @@ void Recoder::Convert(std::string_view in, std::string* out) {
     if (failure == EILSEQ || failure == EINVAL) {
       // A character the target cannot hold.
       *out += '?';
-      in.remove_prefix(std::min(in.size(), CharacterLength(in)));
+      in.remove_prefix(std::min(in.size(), std::max<size_t>(1, CharacterLength(in, from_))));
     }
   }
 }
@@ -114,7 +165,7 @@ size_t FindInvalidSequence(std::string_view text, TextEncoding encoding) {
       ++at;
       continue;
     }
-    const size_t length = CharacterLengthIn(text.substr(at), encoding);
+    const size_t length = CharacterLength(text.substr(at), encoding);
     if (length == 0) return at;
     at += length;
   }
@@ -125,7 +176,7 @@ std::string ReplaceInvalidSequences(std::string_view text, TextEncoding encoding
   std::string out;
   out.reserve(text.size());
   while (!text.empty()) {
-    const size_t length = CharacterLengthIn(text, encoding);
+    const size_t length = CharacterLength(text, encoding);
     if (length == 0) {
       out += '?';
       text.remove_prefix(1);
@@ -135,6 +186,13 @@ std::string ReplaceInvalidSequences(std::string_view text, TextEncoding encoding
     }
   }
   return out;
+}
+
+bool MakeReadable(std::string_view& text, TextEncoding encoding, std::string& replaced) {
+  if (FindInvalidSequence(text, encoding) == std::string_view::npos) return true;
+  replaced = ReplaceInvalidSequences(text, encoding);
+  text = replaced;
+  return false;
 }
 
 bool IsAscii(std::string_view text) {

@@ -4,9 +4,10 @@
 // The character sets of the command line's input and output.
 //
 // The rules work on GBK bytes, as everywhere in the program. Input and output
-// of the command line are UTF-8 by default or GBK (--encoding gbk): a number
-// read passes to the output as it was read, and only the texts of the program
-// (region names, error messages) are converted to the output's character set.
+// of the command line are UTF-8 by default, GBK (--encoding gbk) or GB18030,
+// the superset of GBK that Windows writes: a number read passes to the output as
+// it was read, and only the texts of the program (region names, error messages)
+// are converted to the output's character set.
 
 #include <iconv.h>
 
@@ -17,17 +18,21 @@
 
 namespace cnid::cli {
 
-enum class TextEncoding : uint8_t { kUtf8, kGbk };
+enum class TextEncoding : uint8_t { kUtf8, kGbk, kGb18030 };
 
 /// The iconv name of `encoding`.
 const char* IconvName(TextEncoding encoding);
+
+/// The character set that the iconv name `name` gives the shape of its
+/// characters: UTF-8, GB18030, or else GBK (a lead and a trail byte).
+TextEncoding ShapeOfCharset(std::string_view name);
 
 /// Converts whole texts from one character set to another. A character that the
 /// target cannot hold becomes "?". Move-only.
 class Recoder {
  public:
-  /// `from` is the text's character set: GBK or UTF-8 (iconv names), or, for a
-  /// conversion from GBK, any character set iconv knows as `to`.
+  /// `from` is the text's character set: UTF-8, GB18030 or GBK (iconv names),
+  /// or, for a conversion from GBK, any character set iconv knows as `to`.
   Recoder(std::string_view from, std::string_view to);
   ~Recoder();
   Recoder(const Recoder&) = delete;
@@ -44,12 +49,16 @@ class Recoder {
 
  private:
   static inline const iconv_t kInvalid = reinterpret_cast<iconv_t>(-1);
-  /// The length of the character that starts `in` in the source character set.
-  size_t CharacterLength(std::string_view in) const;
-
   iconv_t cd_ = kInvalid;
-  bool from_utf8_ = false;
+  TextEncoding from_ = TextEncoding::kGbk;
 };
+
+/// The length of the character of `encoding` that starts `text`; 0 when the
+/// bytes there start none.
+size_t CharacterLength(std::string_view text, TextEncoding encoding);
+
+/// The first `count` characters of `text`, valid text of `encoding`.
+std::string_view FirstCharacters(std::string_view text, size_t count, TextEncoding encoding);
 
 /// The offset of the first byte of `text` that is not part of a valid character
 /// of `encoding`; npos when the text is valid throughout.
@@ -58,6 +67,10 @@ size_t FindInvalidSequence(std::string_view text, TextEncoding encoding);
 /// `text` with every byte that is not part of a valid character replaced by "?",
 /// as a terminal in that character set hands typed text on.
 std::string ReplaceInvalidSequences(std::string_view text, TextEncoding encoding);
+
+/// Whether `text` is valid text of `encoding`; when it is not, `text` becomes the
+/// copy of it in `replaced` with every stray byte as "?", as ReplaceInvalidSequences.
+bool MakeReadable(std::string_view& text, TextEncoding encoding, std::string& replaced);
 
 /// True when `text` holds only ASCII bytes, which read the same in every
 /// character set the command line knows.

@@ -6,7 +6,7 @@ _cnid() {
   command=
   for ((i = 1; i < COMP_CWORD; i++)); do
     case ${COMP_WORDS[i]} in
-      check|info|convert|generate|help) command=${COMP_WORDS[i]}; break ;;
+      check|info|convert|generate|regions|help) command=${COMP_WORDS[i]}; break ;;
     esac
   done
 
@@ -15,10 +15,10 @@ _cnid() {
   local regions='--regions --permits'
   case $command in
     '')
-      COMPREPLY=($(compgen -W 'check info convert generate help -h --help -V --version' -- "$cur"))
+      COMPREPLY=($(compgen -W 'check info convert generate regions help -h --help -V --version' -- "$cur"))
       return ;;
     help)
-      COMPREPLY=($(compgen -W 'check info convert generate help' -- "$cur"))
+      COMPREPLY=($(compgen -W 'check info convert generate regions help' -- "$cur"))
       return ;;
   esac
 
@@ -30,7 +30,7 @@ _cnid() {
         *) COMPREPLY=($(compgen -W 'tsv csv jsonl' -- "$cur")) ;;
       esac
       return ;;
-    --encoding) COMPREPLY=($(compgen -W 'utf-8 gbk' -- "$cur")); return ;;
+    --encoding) COMPREPLY=($(compgen -W 'utf-8 gbk gb18030' -- "$cur")); return ;;
     --delimiter) COMPREPLY=($(compgen -W ', \\t ; |' -- "$cur")); return ;;
     --to) COMPREPLY=($(compgen -W '15 18' -- "$cur")); return ;;
     --regions) COMPREPLY=($(compgen -W 'all all-history 2011' -- "$cur")); return ;;
@@ -53,8 +53,9 @@ _cnid() {
     generate) options="-n --count --seed --verbose --region --born --age --sex --county-only
                        --unique --invalid --format --header --reports --numbered -o --output
                        --encoding --crlf $regions" ;;
+    regions) options="$records $regions --output-header" ;;
   esac
-  if [[ $cur == -* || $command == generate || $command == info ]]; then
+  if [[ $cur == -* || $command == generate || $command == info || $command == regions ]]; then
     COMPREPLY=($(compgen -W "$options -h --help" -- "$cur"))
   else
     COMPREPLY=($(compgen -f -- "$cur"))

@@ -1,10 +1,11 @@
 # fish completion for cnid: its commands, their options and the values they take.
-set -l commands check info convert generate help
+set -l commands check info convert generate regions help
 complete -c cnid -f
 complete -c cnid -n "not __fish_seen_subcommand_from $commands" -a check -d 'Validate numbers, one a line or one column of CSV/TSV'
 complete -c cnid -n "not __fish_seen_subcommand_from $commands" -a info -d 'Show what numbers say about their holders'
 complete -c cnid -n "not __fish_seen_subcommand_from $commands" -a convert -d 'Convert between 15 and 18 characters'
 complete -c cnid -n "not __fish_seen_subcommand_from $commands" -a generate -d 'Generate valid (or deliberately invalid) numbers'
+complete -c cnid -n "not __fish_seen_subcommand_from $commands" -a regions -d 'List the region codes of the chosen editions'
 complete -c cnid -n "not __fish_seen_subcommand_from $commands" -a help -d 'Show the usage of cnid or of one command'
 complete -c cnid -n "not __fish_seen_subcommand_from $commands" -s V -l version -d 'Show the version'
 complete -c cnid -s h -l help -d 'Show the help'
@@ -17,7 +18,7 @@ for command in check convert
     complete -c cnid -n "__fish_seen_subcommand_from $command" -l delimiter -x -a ', \t ; |' -d 'Field delimiter of --column'
     complete -c cnid -n "__fish_seen_subcommand_from $command" -l header -d 'Pass the first row through as a header'
     complete -c cnid -n "__fish_seen_subcommand_from $command" -l format -x -a 'tsv csv jsonl' -d 'Output format'
-    complete -c cnid -n "__fish_seen_subcommand_from $command" -l encoding -x -a 'utf-8 gbk' -d 'Character set of input and output'
+    complete -c cnid -n "__fish_seen_subcommand_from $command" -l encoding -x -a 'utf-8 gbk gb18030' -d 'Character set of input and output'
     complete -c cnid -n "__fish_seen_subcommand_from $command" -l crlf -d 'End output lines with CR LF'
     complete -c cnid -n "__fish_seen_subcommand_from $command" -l only-valid -d 'Write only the records of valid numbers'
     complete -c cnid -n "__fish_seen_subcommand_from $command" -l only-invalid -d 'Write only the records of invalid numbers'
@@ -31,7 +32,7 @@ complete -c cnid -n "__fish_seen_subcommand_from convert" -l century-from-today 
 complete -c cnid -n "__fish_seen_subcommand_from info" -l format -x -a 'text jsonl' -d 'Output format'
 
 # The region codes every command accepts.
-for command in check info convert generate
+for command in check info convert generate regions
     complete -c cnid -n "__fish_seen_subcommand_from $command" -l regions -x -a 'all all-history 2011' -d 'Region codes to accept: all, all-history, 2011 or a year'
     complete -c cnid -n "__fish_seen_subcommand_from $command" -l permits -d 'Also the codes of residence permits of Hong Kong, Macao and Taiwan residents'
 end
@@ -52,5 +53,11 @@ complete -c cnid -n "__fish_seen_subcommand_from generate" -l reports -d 'sids: 
 complete -c cnid -n "__fish_seen_subcommand_from generate" -l numbered -d 'sids: numbering lines'
 complete -c cnid -n "__fish_seen_subcommand_from generate" -s o -l output -r -F -d 'Write to FILE'
 complete -c cnid -n "__fish_seen_subcommand_from generate" -l header -d 'tsv, csv: a row naming the fields'
-complete -c cnid -n "__fish_seen_subcommand_from generate" -l encoding -x -a 'utf-8 gbk' -d 'Character set of the output'
+complete -c cnid -n "__fish_seen_subcommand_from generate" -l encoding -x -a 'utf-8 gbk gb18030' -d 'Character set of the output'
 complete -c cnid -n "__fish_seen_subcommand_from generate" -l crlf -d 'End lines with CR LF'
+
+# regions.
+complete -c cnid -n "__fish_seen_subcommand_from regions" -l format -x -a 'tsv csv jsonl' -d 'Output format'
+complete -c cnid -n "__fish_seen_subcommand_from regions" -l encoding -x -a 'utf-8 gbk gb18030' -d 'Character set of tsv and csv'
+complete -c cnid -n "__fish_seen_subcommand_from regions" -l crlf -d 'End lines with CR LF'
+complete -c cnid -n "__fish_seen_subcommand_from regions" -l output-header -d 'tsv, csv: a row naming the columns'

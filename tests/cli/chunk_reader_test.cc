@@ -1,5 +1,8 @@
 #include "cli/chunk_reader.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -93,6 +96,21 @@ TEST(ChunkReader, NamesTheFileThatCannotBeOpened) {
       EXPECT_EQ(error.what(), row.message);
     }
   }
+}
+
+// Standard input is open before the reader sees it: a directory there fails as
+// it is read, not as it is opened.
+TEST(ChunkReader, StandardInputThatIsADirectoryCannotBeRead) {
+  const testing::ScratchDir dir;
+  const int folder = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(folder, 0);
+  try {
+    ChunkReader reader({"-"}, folder, false);
+    ADD_FAILURE() << "a directory was read";
+  } catch (const CommandError& error) {
+    EXPECT_STREQ(error.what(), "cannot read '-': Is a directory");
+  }
+  close(folder);
 }
 
 }  // namespace

@@ -241,6 +241,49 @@ TEST(Check, InputThatIsNotTextIsReportedByLine) {
   EXPECT_EQ(Cnid({"check", "--encoding", "gbk"}, kValid + "北京\n").status, 0);
 }
 
+// A header row is a line of the input like the others: one that is not text of
+// the input's character set is reported, and passes with its stray bytes as "?".
+TEST(Check, AHeaderThatIsNotTextOfTheInputIsReported) {
+  const std::string input = "号码\n" + kValid + "\n";  // a GBK header: BA C5 C2 EB
+  const Outcome utf8 = Cnid({"check", "--header"}, input);
+  EXPECT_EQ(utf8.status, 2);
+  EXPECT_EQ(utf8.err, "cnid: check: -: line 1: not valid UTF-8 text\n");
+  const std::vector<std::string> lines = Lines(utf8.out);
+  ASSERT_EQ(lines.size(), 2U);
+  EXPECT_EQ(lines[0], "????\tvalid\terrors\tregion_code\tregion\tbirth_date\tsex\tregion_status");
+  EXPECT_EQ(Cnid({"check", "--header", "--count"}, input).status, 2);
+
+  const Outcome gbk = Cnid({"check", "--header", "--encoding", "gbk"}, input);
+  EXPECT_EQ(gbk.status, 0);
+  EXPECT_EQ(gbk.err, "");
+  EXPECT_TRUE(gbk.out.starts_with("号码\tvalid\t")) << gbk.out;
+}
+
+// GB18030 is GBK with four-byte characters for the rest of Unicode: those are
+// text, which GBK input reports as not; the region names come out in GB18030.
+TEST(Check, Gb18030InputAndOutput) {
+  const std::string four_byte = "\x95\x32\x82\x36";  // U+20000, which GBK lacks
+  const std::string input = kValid + "\n" + "110105" + four_byte + "\n";
+  const Outcome gb18030 = Cnid({"check", "--encoding", "gb18030"}, input);
+  EXPECT_EQ(gb18030.status, 1);
+  EXPECT_EQ(gb18030.err, "");
+  const std::vector<std::string> lines = Lines(gb18030.out);
+  ASSERT_EQ(lines.size(), 2U);
+  EXPECT_TRUE(lines[0].starts_with(kValid + "\tvalid\t\t110105\t北京市朝阳区\t")) << lines[0];
+  EXPECT_TRUE(lines[1].starts_with("110105" + four_byte + "\tinvalid\t")) << lines[1];
+
+  const Outcome gbk = Cnid({"check", "--encoding", "gbk"}, input);
+  EXPECT_EQ(gbk.status, 2);
+  EXPECT_EQ(gbk.err, "cnid: check: -: line 2: not valid GBK text\n");
+
+  // Cleaning knows the four-byte characters: it keeps them whole.
+  const Outcome cleaned =
+      Cnid({"check", "--clean", "--encoding", "gb18030"}, "１１０１０５" + four_byte + " 1\n");
+  EXPECT_TRUE(cleaned.out.starts_with("１１０１０５" + four_byte + " 1\t110105" + four_byte +
+                                      "1\tinvalid\t"))
+      << cleaned.out;
+}
+
 TEST(Check, LongLinesAndMissingLineEnds) {
   const std::string long_line = kValid + std::string(3'000'000, 'a');
   const Outcome outcome = Cnid({"check", "--count"}, long_line + "\n" + kValid);
@@ -318,6 +361,26 @@ TEST(Info, HolderReportOrFindingsInTheTerminalsCharset) {
                 std::string(MessageText(ErrorNumber::kCheckCharacterWrong)) + "\n");
   const Outcome jsonl = Cnid({"info", "--format", "jsonl", kValid}, "", {}, "GBK");
   EXPECT_TRUE(jsonl.out.starts_with(R"({"input":"11010519491231002X","valid":true,)"));
+}
+
+// "-" among the numbers stands for the lines of standard input, each read as an
+// argument would be.
+TEST(Info, DashReadsTheLinesOfStandardInput) {
+  const std::string invalid = "110105194912310021";
+  const Outcome jsonl =
+      Cnid({"info", "--format", "jsonl", invalid, "-", kValid}, kValid + "\r\n" + invalid);
+  EXPECT_EQ(jsonl.status, 1);
+  const std::vector<std::string> records = Lines(jsonl.out);
+  ASSERT_EQ(records.size(), 4U);
+  const std::string inputs[] = {invalid, kValid, invalid, kValid};
+  for (size_t i = 0; i < records.size(); ++i) {
+    EXPECT_TRUE(records[i].starts_with(R"({"input":")" + inputs[i] + "\"")) << records[i];
+  }
+
+  const Outcome piped = Cnid({"info", "-"}, kValid + "\n" + invalid + "\n", {}, "GBK");
+  EXPECT_EQ(piped.status, 1);
+  EXPECT_EQ(piped.out, Cnid({"info", kValid, invalid}, "", {}, "GBK").out);
+  EXPECT_EQ(Cnid({"info", "-"}, kValid + "\n").status, 0);
 }
 
 // --regions and --permits choose the codes every command accepts; an unlisted

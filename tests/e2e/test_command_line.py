@@ -127,6 +127,53 @@ class CommandLine(unittest.TestCase):
         self.assertEqual(int(only_2011["valid"]), 3503)
         self.assertEqual(int(only_2011["error_2"]), len(codes) - 3503)
 
+    def test_regions_round_trip_through_check(self):
+        # One valid number for every code of the range, listed or not: under each choice
+        # of editions, check finds valid exactly the numbers whose codes regions lists,
+        # and names their regions as regions does.
+        every = self.path("every-code.txt", "".join(
+            with_check_character("%06d19850615123" % code) + "\n"
+            for code in range(110000, 830001)).encode())
+        for options in (["--regions", "2011"], [], ["--regions", "2000"],
+                        ["--regions", "2011", "--permits"]):
+            listing = cnid("regions", "--format", "csv", "--output-header", *options)
+            self.assertEqual(listing.returncode, 0, options)
+            rows = list(csv.DictReader(io.StringIO(listing.stdout.decode())))
+            numbers = "".join(with_check_character(row["region_code"] + "19850615123") + "\n"
+                              for row in rows)
+            result = cnid("check", "--format", "jsonl", *options, stdin=numbers.encode())
+            self.assertEqual(result.returncode, 0, options)
+            records = [json.loads(line) for line in result.stdout.decode().splitlines()]
+            self.assertEqual([r["region"] for r in records], [row["region"] for row in rows],
+                             options)
+            if not options:  # the table of every edition keeps the years in force
+                self.assertEqual(
+                    [(r["in_force"], r["current"]) for r in records],
+                    [([int(row["first_year"]), int(row["last_year"])], row["status"] == "current")
+                     for row in rows])
+            counted = cnid("check", "--count", *options, every)
+            valid = dict(line.split("\t") for line in counted.stdout.decode().splitlines())["valid"]
+            self.assertEqual(int(valid), len(rows), options)
+            if options == ["--regions", "2011"]:
+                self.assertEqual(len(rows), 3503)
+
+    def test_regions_as_jsonl_and_tsv(self):
+        result = cnid("regions", "--format", "jsonl", "--encoding", "gbk")
+        self.assertEqual(result.returncode, 0)
+        rows = [json.loads(line) for line in result.stdout.decode("utf-8").splitlines()]
+        for row in rows:
+            self.assertEqual(list(row), ["region_code", "region", "level", "first_year",
+                                         "last_year", "status"])
+        by_code = {row["region_code"]: row for row in rows}
+        self.assertEqual(by_code["110103"], {
+            "region_code": "110103", "region": "北京市崇文区", "level": "county",
+            "first_year": 1980, "last_year": 2009, "status": "abolished"})
+        levels = [row["level"] for row in rows if row["status"] == "current"]
+        self.assertEqual(set(levels), {"province", "prefecture", "county"})
+        tsv = cnid("regions", "--encoding", "gbk", "--regions", "2011").stdout
+        self.assertEqual([line.split(b"\t")[1].decode("gbk") for line in tsv.splitlines()[:2]],
+                         ["北京市", "北京市东城区"])
+
     def test_csv_column_with_quotes_and_header_reads_back_as_csv(self):
         people = self.path("people.csv", (
             'name,id\r\n"Li, Wei","%s"\r\n"A ""quoted""\nname",%s\r\n' % (VALID, WRONG_CHECK)
@@ -181,12 +228,23 @@ class CommandLine(unittest.TestCase):
 
     def test_unreadable_input_is_named_and_nothing_is_written(self):
         good = self.path("good", VALID.encode())
-        for name, reason in (("missing.csv", "No such file or directory"),
-                             (self.dir.name, "Is a directory")):
+        # What fails as it is opened cannot be opened; what opens and fails as it is
+        # read cannot be read.
+        for name, failure in (("missing.csv", "cannot open '%s': No such file or directory"),
+                              (self.dir.name, "cannot open '%s': Is a directory"),
+                              ("/proc/self/mem", "cannot read '%s': Input/output error")):
             result = cnid("check", good, name)
             self.assertEqual(result.returncode, 2)
-            self.assertEqual(result.stderr.decode(), "cnid: check: cannot open '%s': %s\n" % (name, reason))
+            self.assertEqual(result.stderr.decode(), "cnid: check: %s\n" % (failure % name))
             self.assertEqual(result.stdout, b"")
+        folder = os.open(self.dir.name, os.O_RDONLY | os.O_DIRECTORY)
+        self.addCleanup(os.close, folder)
+        for command in ("check", "info"):
+            result = subprocess.run([BINARY, command, "-"], stdin=folder, capture_output=True,
+                                    env=ENGLISH, timeout=120)
+            self.assertEqual(result.returncode, 2, command)
+            self.assertEqual(result.stderr.decode(),
+                             "cnid: %s: cannot read '-': Is a directory\n" % command)
         for args in (["check", "--frobnicate"], ["frobnicate"], ["convert", "--to", "x"],
                      ["check", "--column", "x"]):
             result = cnid(*args)
