@@ -314,7 +314,9 @@ def gather():
         calls.setdefault((command, job), set()).add(relative)
 
     for folder, subfolders, files in os.walk(SOURCE):
-        subfolders[:] = [s for s in subfolders if not s.startswith(("build", ".git", "__pycache__"))]
+        # Build folders (whatever their names) hold what CMake made, not sources.
+        subfolders[:] = [s for s in subfolders if s not in (".git", "__pycache__")
+                         and not os.path.exists(os.path.join(folder, s, "CMakeCache.txt"))]
         for name in files:
             path = os.path.join(folder, name)
             relative = os.path.relpath(path, SOURCE)
