@@ -429,27 +429,47 @@ def on_minbase(packages):
             if "yes" in fields[1:] or "required" in fields[1:]}
 
 
-def job_packages(job):
+def installed_dependencies():
+    """{package: the installed packages it depends on} from dpkg's database: every
+    installed alternative of a dependency, and the providers of a virtual one."""
+    listing = subprocess.run(
+        ["dpkg-query", "-W", "-f=${db:Status-Abbrev}|${Package}|${Provides}|${Pre-Depends}, ${Depends}\n"],
+        capture_output=True, text=True, check=True).stdout
+    name = re.compile(r"([a-z0-9][a-z0-9.+-]*)(?::[a-z0-9]+)?(?:\s*\([^)]*\))?")
+    providers, wanted = {}, {}
+    for line in listing.splitlines():
+        status, package, provides, depends = line.split("|", 3)
+        if status.startswith("ii"):
+            for provided in [package] + name.findall(provides):
+                providers.setdefault(provided, set()).add(package)
+            wanted[package] = name.findall(depends)
+    return {package: {provider for needed in names for provider in providers.get(needed, ())}
+            for package, names in wanted.items()}
+
+
+def job_packages(job, dependencies):
+    """The job's packages and, recursively, what they depend on."""
     listed = subprocess.run(["bash", os.path.join(SOURCE, "tools/install-deps.sh"), "--list", job],
                             capture_output=True, text=True, check=True).stdout.split()
-    # What they bring with them: their dependencies, recursively, as installed here.
-    closure = subprocess.run(
-        ["apt-cache", "depends", "--recurse", "--installed", "--no-recommends", "--no-suggests",
-         "--no-conflicts", "--no-breaks", "--no-replaces", "--no-enhances"] + listed,
-        capture_output=True, text=True, check=True).stdout
-    return set(listed) | {line.split(":")[0] for line in closure.splitlines()
-                          if line and not line[0].isspace() and not line.startswith("<")}
+    closure, pending = set(), list(listed)
+    while pending:
+        package = pending.pop()
+        if package not in closure:
+            closure.add(package)
+            pending.extend(dependencies.get(package, ()))
+    return closure
 
 
 def main():
-    if shutil.which("dpkg") is None or shutil.which("apt-cache") is None:
+    if shutil.which("dpkg") is None:
         print("not a Debian system: nothing to check against")
         return 77
     calls = gather()
     files = locate({command for command, _ in calls})
     package = owners(set(files.values()))
     minbase = on_minbase(set(package.values()))
-    allowed = {job: job_packages(job) for job in ("build", "package", "test")}
+    dependencies = installed_dependencies()
+    allowed = {job: job_packages(job, dependencies) for job in ("build", "package", "test")}
     failures = []
     for (command, job), sources in sorted(calls.items()):
         path = files.get(command)
