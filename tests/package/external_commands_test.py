@@ -374,7 +374,7 @@ def locate(commands):
              "    try: spec = importlib.util.find_spec(name)\n"
              "    except (ImportError, ValueError): spec = None\n"
              "    print(name, spec.origin if spec and spec.has_location else '')"] + modules,
-            capture_output=True, text=True, check=True).stdout
+            capture_output=True, text=True, check=True, cwd="/").stdout  # not the tests' own modules
         for line in origins.splitlines():
             name, _, origin = line.partition(" ")
             if origin:
