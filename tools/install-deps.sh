@@ -33,8 +33,10 @@ test_packages=(
   libbenchmark-dev
   clang
   libclang-rt-dev # AddressSanitizer, UndefinedBehaviorSanitizer and libFuzzer runtimes
+  llvm            # llvm-symbolizer: the sanitizers' and fuzzers' reports name functions and lines
   clang-format
   clang-tidy
+  git             # the lint checks take the list of sources from it
   python3         # the end-to-end tests
   tmux            # the real terminal the end-to-end tests drive
   util-linux      # setpriv, prlimit, unshare
@@ -42,6 +44,7 @@ test_packages=(
   groff-base      # the manual pages are rendered and checked
   man-db
   bsdextrautils   # col
+  time            # bench/check_throughput.sh measures peak memory with /usr/bin/time
   lintian         # the package is checked as Debian checks it
   devscripts      # hardening-check
   strace          # bench/whole_process.sh times the close of SIDS.Txt with it
