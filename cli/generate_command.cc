@@ -194,7 +194,7 @@ int RunGenerate(const GenerateOptions& options, const Environment& environment) 
                             .numbered = options.numbered,
                             .count = request.count,
                             .today = environment.today});
-  ProgressBar progress(environment.error_fd, environment.error_is_terminal, "numbers",
+  ProgressBar progress(environment.error_fd, environment.error_is_terminal, Tr(help::kNumbersUnit),
                        request.count);
   for (uint64_t done = 0; done < request.count; ++done) {
     if (done % kLookEvery == 0) {

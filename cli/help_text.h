@@ -194,6 +194,12 @@ inline constexpr const char* kUniqueWithInvalid =
 inline constexpr const char* kTooFewForUnique =
     Mark("--unique: the filters admit %s numbers, fewer than the %s asked for");
 
+// The progress display on a terminal: "1.50 M lines  750.0 k lines/s  [...]  0:00:06 left".
+inline constexpr const char* kLinesUnit = Mark("lines");
+inline constexpr const char* kNumbersUnit = Mark("numbers");
+inline constexpr const char* kPerSecond = Mark("%s/s");
+inline constexpr const char* kTimeLeft = Mark("%s left");
+
 // Messages of usage errors and unreadable input, after "cnid: COMMAND: ".
 inline constexpr const char* kCannotOpen = Mark("cannot open '%s': %s");
 inline constexpr const char* kCannotRead = Mark("cannot read '%s': %s");

@@ -33,6 +33,41 @@ def cnid(*args, stdin=b"", cwd=None, env=None):
                           env=ENGLISH if env is None else env, timeout=120)
 
 
+def check_count_slowly(stderr_is_terminal, env=ENGLISH):
+    """`cnid check --count` on lines that trickle in for longer than a second, as
+    from a slow pipe: what it writes, and what its standard error (a terminal or a
+    pipe) received."""
+    if stderr_is_terminal:
+        controller, terminal = pty.openpty()
+    process = subprocess.Popen([BINARY, "check", "--count"], stdin=subprocess.PIPE,
+                               stdout=subprocess.PIPE,
+                               stderr=terminal if stderr_is_terminal else subprocess.PIPE, env=env)
+    for _ in range(8):
+        process.stdin.write((VALID + "\n").encode() * 20000)
+        process.stdin.flush()
+        time.sleep(0.25)
+    process.stdin.close()
+    out = process.stdout.read()
+    process.stdout.close()
+    process.wait(timeout=60)
+    if not stderr_is_terminal:
+        err = process.stderr.read()
+        process.stderr.close()
+        return out, err
+    os.close(terminal)
+    shown = b""
+    while select.select([controller], [], [], 1)[0]:
+        try:
+            piece = os.read(controller, 4096)
+        except OSError:
+            break
+        if not piece:
+            break
+        shown += piece
+    os.close(controller)
+    return out, shown
+
+
 class CommandLine(unittest.TestCase):
     def setUp(self):
         self.dir = tempfile.TemporaryDirectory()
@@ -195,44 +230,12 @@ class CommandLine(unittest.TestCase):
             self.assertTrue(result.stderr.startswith(b"cnid: "), args)
 
     def test_progress_shows_on_a_terminal_only_and_is_erased(self):
-        def run(stderr_is_terminal):
-            if stderr_is_terminal:
-                controller, terminal = pty.openpty()
-            process = subprocess.Popen([BINARY, "check", "--count"], stdin=subprocess.PIPE,
-                                       stdout=subprocess.PIPE,
-                                       stderr=terminal if stderr_is_terminal else subprocess.PIPE)
-            # Lines trickle in for longer than a second, as from a slow pipe.
-            for _ in range(8):
-                process.stdin.write((VALID + "\n").encode() * 20000)
-                process.stdin.flush()
-                time.sleep(0.25)
-            process.stdin.close()
-            out = process.stdout.read()
-            process.stdout.close()
-            process.wait(timeout=60)
-            if not stderr_is_terminal:
-                err = process.stderr.read()
-                process.stderr.close()
-                return out, err
-            os.close(terminal)
-            shown = b""
-            while select.select([controller], [], [], 1)[0]:
-                try:
-                    piece = os.read(controller, 4096)
-                except OSError:
-                    break
-                if not piece:
-                    break
-                shown += piece
-            os.close(controller)
-            return out, shown
-
-        out, shown = run(True)
+        out, shown = check_count_slowly(True)
         self.assertTrue(out.startswith(b"lines\t160000\n"))
         self.assertIn(b" lines/s", shown)
         # Erased at the end: blanks over the whole display, the cursor back at its start.
         self.assertRegex(shown, rb"\r +\r$")
-        out, quiet = run(False)
+        out, quiet = check_count_slowly(False)
         self.assertEqual(quiet, b"")
 
 
@@ -391,6 +394,12 @@ class TranslatedHelp(unittest.TestCase):
                 self.assertIn(result.stderr.decode(charset),
                               {"cnid: %s\n" % message.format(today=day) for day in days},
                               (variables, args))
+
+    def test_the_progress_display_speaks_the_locales_language(self):
+        out, shown = check_count_slowly(True, env=dict(self.bare, LANG="zh_CN.UTF-8"))
+        self.assertTrue(out.startswith(b"lines\t160000\n"))
+        self.assertIn(" 行/秒", shown.decode("utf-8"))
+        self.assertRegex(shown, rb"\r +\r$")
 
     def test_the_interactive_program_keeps_its_own_texts(self):
         shown = []
