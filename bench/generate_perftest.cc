@@ -28,7 +28,7 @@ constexpr std::chrono::year_month_day kToday{std::chrono::year{2026}, std::chron
                                              std::chrono::day{13}};
 
 DateBounds Born(const char* range) {
-  std::string error;
+  GenerationError error;
   return *ParseBornRange(range, error);
 }
 
@@ -40,10 +40,10 @@ void BM_InteractiveDraw(benchmark::State& state) {
 BENCHMARK(BM_InteractiveDraw);
 
 void RunGenerator(benchmark::State& state, const GenerationRequest& request) {
-  std::string error;
+  GenerationError error;
   auto generator = NumberGenerator::Plan(Table(), Table(), request, kToday, error);
   if (!generator) {
-    state.SkipWithError(error.c_str());
+    state.SkipWithError("the request cannot be met");
     return;
   }
   for (auto _ : state) benchmark::DoNotOptimize(generator->Next());

@@ -15,6 +15,7 @@
 #include "cli/help_text.h"
 #include "cli/info_command.h"
 #include "cli/output_stream.h"
+#include "cli/parse_failure.h"
 #include "cli/regions_command.h"
 
 namespace cnid::cli {
@@ -128,9 +129,10 @@ int RunCommandLine(std::span<const char* const> args, std::string_view version,
     return Answer(environment, chosen != nullptr ? chosen->get_name() : "", cnid.help());
   } catch (const CLI::CallForVersion& version_call) {
     return Answer(environment, "", std::string(version_call.what()) + "\n");
-  } catch (const CLI::ParseError& error) {
+  } catch (const CLI::ParseError&) {
     const CLI::App* chosen = ChosenCommand(cnid);
-    ReportFailure(environment, chosen != nullptr ? chosen->get_name() : "", error.what());
+    ReportFailure(environment, chosen != nullptr ? chosen->get_name() : "",
+                  ParseFailureText(cnid, chosen != nullptr ? *chosen : cnid));
     return kUsageStatus;
   }
 

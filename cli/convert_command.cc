@@ -6,6 +6,7 @@
 #include "cli/help_text.h"
 #include "cli/input_options.h"
 #include "cli/number_converter.h"
+#include "cli/option_choice.h"
 #include "cli/output_options.h"
 #include "cli/record_stream.h"
 #include "cli/region_choice.h"
@@ -52,9 +53,11 @@ Command AddConvertCommand(CLI::App& cnid) {
   AddOutputOptions(*convert, options->output);
   AddRecordFilterOptions(*convert, options->only_valid, options->only_invalid);
   AddRegionOptions(*convert, options->regions);
-  convert->add_option("--to", options->to, Tr(help::kTo))->check(CLI::IsMember({15, 18}));
+  convert->add_option("--to", options->to, Tr(help::kTo))
+      ->transform(Choice<int>({{"15", 15}, {"18", 18}}, EnumText))
+      ->option_text("15|18");
   CLI::Option* century = convert->add_option("--century", options->century, Tr(help::kCentury))
-                             ->check(CLI::Range(10, 99))
+                             ->transform(WholeNumber(10, 99))
                              ->option_text("NN");
   convert
       ->add_flag("--century-from-today", options->century_from_today, Tr(help::kCenturyFromToday))

@@ -1,10 +1,8 @@
 #include "cli/generate_command.h"
 
 #include <CLI/CLI.hpp>
-#include <charconv>
 #include <chrono>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
 #include <random>
@@ -14,6 +12,7 @@
 #include "cli/command_error.h"
 #include "cli/generated_records.h"
 #include "cli/help_text.h"
+#include "cli/option_choice.h"
 #include "cli/output_file.h"
 #include "cli/output_options.h"
 #include "cli/output_stream.h"
@@ -30,23 +29,17 @@ namespace {
 // nothing.
 constexpr uint64_t kLookEvery = 4096;
 
-const std::map<std::string, GenerateFormat> kFormats = {{"plain", GenerateFormat::kPlain},
-                                                        {"tsv", GenerateFormat::kTsv},
-                                                        {"csv", GenerateFormat::kCsv},
-                                                        {"jsonl", GenerateFormat::kJsonl},
-                                                        {"sids", GenerateFormat::kSids}};
-
 struct GenerateOptions {
-  std::string count = "1";
-  std::string seed;
+  uint64_t count = 1;
+  uint32_t seed = 0;
   std::vector<std::string> regions;
   bool county_only = false;
   std::string born;
   std::string age;
-  std::string sex;
+  Sex sex = Sex::kAny;
   bool unique = false;
   std::string invalid;
-  std::string format = "plain";
+  GenerateFormat format = GenerateFormat::kPlain;
   OutputOptions output;
   bool header = false;
   bool reports = false;
@@ -54,20 +47,45 @@ struct GenerateOptions {
   std::string file;
   bool verbose = false;
   RegionChoice region_choice;
-  // Set by the parser: whether --born and --age were given.
+  // Set by the parser: whether --seed, --born and --age were given.
+  CLI::Option* seed_option = nullptr;
   CLI::Option* born_option = nullptr;
   CLI::Option* age_option = nullptr;
 };
 
-/// The value of a whole number option: decimal digits only, no sign, at most `most`.
-uint64_t WholeNumber(std::string_view option, const std::string& text, uint64_t most) {
-  uint64_t value = 0;
-  const auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || status != std::errc() || end != text.data() + text.size() || value > most) {
-    throw CommandError(
-        FillIn(Tr(help::kNotAWholeNumber), {std::string(option), text, std::to_string(most)}));
+/// The words for a request that the generator refuses.
+std::string Wording(const GenerationError& error, const GenerationRequest& request,
+                    std::chrono::year_month_day today) {
+  switch (error.problem) {
+    case GenerationProblem::kBornRangeMalformed:
+      return FillIn(Tr(help::kBornRangeMalformed), {error.text});
+    case GenerationProblem::kBornRangeReversed:
+      return FillIn(Tr(help::kBornRangeReversed), {error.text});
+    case GenerationProblem::kAgeRangeMalformed:
+      return FillIn(Tr(help::kAgeRangeMalformed), {error.text});
+    case GenerationProblem::kAgeRangeReversed:
+      return FillIn(Tr(help::kAgeRangeReversed), {error.text});
+    case GenerationProblem::kNoBirthDateLeft:
+      return FillIn(Tr(help::kNoBirthDateLeft), {IsoDate(std::chrono::sys_days(kEarliestBirth)),
+                                                 IsoDate(std::chrono::sys_days(today))});
+    case GenerationProblem::kUnknownInvalidKind: {
+      std::string kinds;
+      for (const std::string_view name : kInvalidKindNames) {
+        kinds.append(kinds.empty() ? "" : ", ").append(name);
+      }
+      return FillIn(Tr(help::kUnknownInvalidKind), {error.text, kinds});
+    }
+    case GenerationProblem::kRegionPrefixMalformed:
+      return FillIn(Tr(help::kRegionPrefixMalformed), {error.text});
+    case GenerationProblem::kNoRegionMatches:
+      return Tr(help::kNoRegionMatches);
+    case GenerationProblem::kUniqueWithInvalid:
+      return Tr(help::kUniqueWithInvalid);
+    case GenerationProblem::kTooFewForUnique:
+      return FillIn(Tr(help::kTooFewForUnique),
+                    {std::to_string(error.admissible), std::to_string(request.count)});
   }
-  return value;
+  return {};
 }
 
 std::chrono::year_month_day CivilDate(LocalDate date) {
@@ -82,13 +100,18 @@ void AddFilterOptions(CLI::App& generate, GenerateOptions& options) {
   options.age_option =
       generate.add_option("--age", options.age, Tr(help::kAge))->option_text("A..B");
   generate.add_option("--sex", options.sex, Tr(help::kSex))
-      ->transform(CLI::IsMember({"f", "m"}, CLI::ignore_case))
+      ->transform(Choice<Sex>({{"f", Sex::kFemale}, {"m", Sex::kMale}}, EnumText))
       ->option_text("f|m");
 }
 
 void AddLayoutOptions(CLI::App& generate, GenerateOptions& options) {
   generate.add_option("--format", options.format, Tr(help::kGenerateFormat))
-      ->transform(CLI::IsMember(kFormats, CLI::ignore_case))
+      ->transform(Choice<GenerateFormat>({{"plain", GenerateFormat::kPlain},
+                                          {"tsv", GenerateFormat::kTsv},
+                                          {"csv", GenerateFormat::kCsv},
+                                          {"jsonl", GenerateFormat::kJsonl},
+                                          {"sids", GenerateFormat::kSids}},
+                                         EnumText))
       ->option_text("FORMAT");
   AddEncodingOption(generate, options.output.encoding);
   generate.add_flag("--crlf", options.output.crlf, Tr(help::kCrlf));
@@ -102,26 +125,24 @@ void AddLayoutOptions(CLI::App& generate, GenerateOptions& options) {
 GenerationRequest Request(const GenerateOptions& options, uint32_t seed,
                           std::chrono::year_month_day today) {
   GenerationRequest request{.regions = {options.regions, options.county_only},
-                            .sex = options.sex.empty()     ? Sex::kAny
-                                   : options.sex[0] == 'f' ? Sex::kFemale
-                                                           : Sex::kMale,
-                            .count = WholeNumber("--count", options.count, UINT64_MAX),
+                            .sex = options.sex,
+                            .count = options.count,
                             .seed = seed,
                             .unique = options.unique};
-  std::string error;
+  GenerationError error;
   if (options.born_option->count() > 0) {
     const auto born = ParseBornRange(options.born, error);
-    if (!born) throw CommandError(error);
+    if (!born) throw CommandError(Wording(error, request, today));
     request.births.push_back(*born);
   }
   if (options.age_option->count() > 0) {
     const auto age = ParseAgeRange(options.age, today, error);
-    if (!age) throw CommandError(error);
+    if (!age) throw CommandError(Wording(error, request, today));
     request.births.push_back(*age);
   }
   if (!options.invalid.empty()) {
     auto kinds = ParseInvalidKinds(options.invalid, error);
-    if (!kinds) throw CommandError(error);
+    if (!kinds) throw CommandError(Wording(error, request, today));
     request.invalid = std::move(*kinds);
   }
   return request;
@@ -129,7 +150,7 @@ GenerationRequest Request(const GenerateOptions& options, uint32_t seed,
 
 /// Options that only one layout or only valid numbers have.
 void CheckLayout(const GenerateOptions& options) {
-  if (kFormats.at(options.format) != GenerateFormat::kSids) {
+  if (options.format != GenerateFormat::kSids) {
     if (options.reports) throw CommandError(FillIn(Tr(help::kSidsOnly), {"--reports"}));
     if (options.numbered) throw CommandError(FillIn(Tr(help::kSidsOnly), {"--numbered"}));
   }
@@ -150,32 +171,30 @@ void SaySummary(const Environment& environment, uint32_t seed, const NumberGener
 int RunGenerate(const GenerateOptions& options, const Environment& environment) {
   CheckLayout(options);
   const std::chrono::year_month_day today = CivilDate(environment.today);
-  const uint32_t seed =
-      options.seed.empty() ? std::random_device()()
-                           : static_cast<uint32_t>(WholeNumber("--seed", options.seed, UINT32_MAX));
+  const uint32_t seed = options.seed_option->count() > 0 ? options.seed : std::random_device()();
   const GenerationRequest request = Request(options, seed, today);
   // Numbers are drawn from the codes of the drawing table (under --regions all,
   // only those in force), then named, spoilt and judged by the table that
   // `cnid check` with the same options judges them by.
   const RegionTable table = ChooseRegionTable(options.region_choice);
   const RegionTable drawing = ChooseRegionTable(options.region_choice, RegionUse::kDraw);
-  std::string error;
+  GenerationError error;
   auto generator = NumberGenerator::Plan(table, drawing, request, today, error);
-  if (!generator) throw CommandError(error);
+  if (!generator) throw CommandError(Wording(error, request, today));
   if (options.verbose) SaySummary(environment, seed, *generator);
 
   std::optional<OutputFile> file;
   if (!options.file.empty()) file.emplace(options.file);
   OutputStream out(file ? file->fd() : environment.output_fd);
   GeneratedRecords records(out, table,
-                           {.format = kFormats.at(options.format),
+                           {.format = options.format,
                             .output = options.output,
                             .header = options.header,
                             .reports = options.reports,
                             .numbered = options.numbered,
                             .count = request.count,
                             .today = environment.today});
-  ProgressBar progress(environment.error_fd, environment.error_is_terminal, "numbers",
+  ProgressBar progress(environment.error_fd, environment.error_is_terminal, Tr(help::kNumbersUnit),
                        request.count);
   for (uint64_t done = 0; done < request.count; ++done) {
     if (done % kLookEvery == 0) {
@@ -200,8 +219,12 @@ int RunGenerate(const GenerateOptions& options, const Environment& environment) 
 Command AddGenerateCommand(CLI::App& cnid) {
   CLI::App* generate = cnid.add_subcommand("generate", Tr(help::kGenerate));
   auto options = std::make_shared<GenerateOptions>();
-  generate->add_option("-n,--count", options->count, Tr(help::kGenerateCount))->option_text("N");
-  generate->add_option("--seed", options->seed, Tr(help::kSeed))->option_text("S");
+  generate->add_option("-n,--count", options->count, Tr(help::kGenerateCount))
+      ->transform(WholeNumber(0, UINT64_MAX))
+      ->option_text("N");
+  options->seed_option = generate->add_option("--seed", options->seed, Tr(help::kSeed))
+                             ->transform(WholeNumber(0, UINT32_MAX))
+                             ->option_text("S");
   AddFilterOptions(*generate, *options);
   AddRegionOptions(*generate, options->region_choice);
   generate->add_flag("--unique", options->unique, Tr(help::kUnique));

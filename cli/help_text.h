@@ -181,8 +181,6 @@ inline constexpr const char* kOutputFile =
     Mark("Write to FILE; a new or regular FILE appears only once it is complete");
 inline constexpr const char* kVerbose =
     Mark("Say on standard error the seed and how many numbers the filters admit");
-inline constexpr const char* kNotAWholeNumber =
-    Mark("%s '%s': expected a whole number from 0 to %s");
 inline constexpr const char* kSidsOnly = Mark("%s needs --format sids");
 inline constexpr const char* kNoReportOfInvalid =
     Mark("--reports: numbers made to fail have no holder report");
@@ -190,6 +188,31 @@ inline constexpr const char* kGenerateSummary = Mark("seed %s, %s admissible num
 inline constexpr const char* kAsInteractive = Mark(", drawn as the interactive program draws");
 inline constexpr const char* kCannotCreate = Mark("cannot create a file next to '%s': %s");
 inline constexpr const char* kCannotWriteFile = Mark("cannot write '%s': %s");
+
+// Requests that the generator refuses.
+inline constexpr const char* kBornRangeMalformed =
+    Mark("--born '%s': expected FROM..TO, each a year YYYY, a date YYYY-MM-DD or left out");
+inline constexpr const char* kBornRangeReversed = Mark("--born '%s': FROM lies after TO");
+inline constexpr const char* kAgeRangeMalformed =
+    Mark("--age '%s': expected A..B, whole years from 0 to 999");
+inline constexpr const char* kAgeRangeReversed = Mark("--age '%s': A is above B");
+inline constexpr const char* kNoBirthDateLeft =
+    Mark("no birth date lies in the range asked (births lie from %s to today, %s)");
+inline constexpr const char* kUnknownInvalidKind = Mark("--invalid: unknown kind '%s' (kinds: %s)");
+inline constexpr const char* kRegionPrefixMalformed =
+    Mark("--region '%s': expected 2, 4 or 6 digits");
+inline constexpr const char* kNoRegionMatches =
+    Mark("no listed region code matches the region filters");
+inline constexpr const char* kUniqueWithInvalid =
+    Mark("--unique and --invalid do not go together: spoilt numbers can repeat");
+inline constexpr const char* kTooFewForUnique =
+    Mark("--unique: the filters admit %s numbers, fewer than the %s asked for");
+
+// The progress display on a terminal: "1.50 M lines  750.0 k lines/s  [...]  0:00:06 left".
+inline constexpr const char* kLinesUnit = Mark("lines");
+inline constexpr const char* kNumbersUnit = Mark("numbers");
+inline constexpr const char* kPerSecond = Mark("%s/s");
+inline constexpr const char* kTimeLeft = Mark("%s left");
 
 // Messages of usage errors and unreadable input, after "cnid: COMMAND: ".
 inline constexpr const char* kCannotOpen = Mark("cannot open '%s': %s");
@@ -204,6 +227,20 @@ inline constexpr const char* kNoCommand = Mark("no command given; try 'cnid --he
 inline constexpr const char* kNotBuilt = Mark("not available in this build");
 inline constexpr const char* kBadRegions =
     Mark("'%s' is not all, all-history, 2011 or a year from %s");
+
+// The parser's refusals of a command line, after "cnid: COMMAND: ".
+inline constexpr const char* kUnknownOption = Mark("unknown option '%s'");
+inline constexpr const char* kUnexpectedArgument = Mark("unexpected argument '%s'");
+inline constexpr const char* kOptionValueRefused = Mark("%s: %s");
+inline constexpr const char* kNotOneOf = Mark("'%s' is not one of %s");
+inline constexpr const char* kNotAWholeNumber = Mark("'%s' is not a whole number from %s to %s");
+inline constexpr const char* kNotAValue = Mark("%s: '%s' is not a value it takes");
+inline constexpr const char* kNeedsValue = Mark("%s needs a value");
+inline constexpr const char* kGivenTwice = Mark("%s may be given only once");
+inline constexpr const char* kRequired = Mark("%s is required");
+inline constexpr const char* kNotTogether = Mark("%s and %s do not go together");
+inline constexpr const char* kUnreadableArguments =
+    Mark("the arguments cannot be read; try 'cnid help'");
 
 }  // namespace help
 

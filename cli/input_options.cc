@@ -10,7 +10,7 @@ namespace cnid::cli {
 void AddInputOptions(CLI::App& command, InputOptions& options) {
   command.add_option("FILE", options.files, Tr(help::kFiles));
   command.add_option("--column", options.column, Tr(help::kColumn))
-      ->check(CLI::Range(1, 1 << 20))
+      ->transform(WholeNumber(1, 1 << 20))
       ->option_text("N");
   const auto as_text = [](const char& delimiter) { return std::string(1, delimiter); };
   command

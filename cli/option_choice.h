@@ -1,12 +1,22 @@
 #ifndef CNID_CLI_OPTION_CHOICE_H_
 #define CNID_CLI_OPTION_CHOICE_H_
 
+// The checks of the values options take. Every option that refuses values does
+// so through these (or a check of its own that speaks through Tr()), never
+// through the parser's stock validators, whose refusals are English whatever the
+// locale: the parser puts the option's name before the refusal, and the command
+// line words the two together.
+
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "cli/help_text.h"
 
 namespace cnid::cli {
 
@@ -29,7 +39,26 @@ CLI::Validator Choice(std::vector<std::pair<std::string, T>> names,
             return {};
           }
         }
-        return "'" + text + "' is not one of " + listed;
+        return FillIn(Tr(help::kNotOneOf), {text, listed});
+      },
+      "");
+}
+
+/// A validator for a whole number from `least` to `most`, written in decimal
+/// digits alone: no sign, no blank, no base prefix. The text becomes the number
+/// without leading zeros, since the parser would read "010" as octal 8.
+inline CLI::Validator WholeNumber(uint64_t least, uint64_t most) {
+  return CLI::Validator(
+      [least, most](std::string& text) -> std::string {
+        uint64_t value = 0;
+        const char* end = text.data() + text.size();
+        const auto [stop, status] = std::from_chars(text.data(), end, value);
+        if (text.empty() || status != std::errc() || stop != end || value < least || value > most) {
+          return FillIn(Tr(help::kNotAWholeNumber),
+                        {text, std::to_string(least), std::to_string(most)});
+        }
+        text = std::to_string(value);
+        return {};
       },
       "");
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "cli/command_error.h"
+#include "cli/help_text.h"
 #include "cli/output_stream.h"
 
 namespace cnid::cli {
@@ -61,7 +62,7 @@ std::string ProgressBar::Render(std::string_view unit, uint64_t items, uint64_t 
                                 uint64_t total, double seconds) {
   const double rate = seconds > 0 ? static_cast<double>(items) / seconds : 0;
   std::string line = Short(static_cast<double>(items)) + " " + std::string(unit) + "  " +
-                     Short(rate) + " " + std::string(unit) + "/s";
+                     Short(rate) + " " + FillIn(Tr(help::kPerSecond), {std::string(unit)});
   if (total > 0) {
     const double fraction = std::min(1.0, static_cast<double>(done) / static_cast<double>(total));
     const int filled = static_cast<int>(fraction * kBarWidth);
@@ -70,7 +71,9 @@ std::string ProgressBar::Render(std::string_view unit, uint64_t items, uint64_t 
     char percent[16];
     std::snprintf(percent, sizeof percent, " %3d%%", static_cast<int>(fraction * 100));
     line += percent;
-    if (fraction > 0) line += "  " + Duration(seconds / fraction - seconds) + " left";
+    if (fraction > 0) {
+      line += "  " + FillIn(Tr(help::kTimeLeft), {Duration(seconds / fraction - seconds)});
+    }
   }
   return line;
 }
@@ -85,7 +88,9 @@ void ProgressBar::Update(uint64_t items, uint64_t done) {
 }
 
 void ProgressBar::Draw(const std::string& line) {
-  // Blanks over the rest of a longer line shown before.
+  // Blanks over the rest of a longer line shown before. Widths are counted in
+  // bytes: a character never takes more columns than its bytes, in UTF-8 or GBK,
+  // so the blanks cover at least what was shown.
   std::string frame = "\r" + line;
   if (line.size() < shown_width_) frame.append(shown_width_ - line.size(), ' ');
   shown_width_ = std::max(shown_width_, line.size());

@@ -17,9 +17,9 @@ class ProgressBar {
  public:
   using Clock = std::chrono::steady_clock;
 
-  /// `enabled`: standard error is a terminal. `unit`: what is counted ("lines",
-  /// "numbers"). `total` (0: unknown): the size of the work, in the unit that
-  /// Update's `done` counts (bytes of a file, numbers to make).
+  /// `enabled`: standard error is a terminal. `unit`: what is counted, as the
+  /// reader calls it (help::kLinesUnit, help::kNumbersUnit through Tr()). `total` (0: unknown): the
+  /// size of the work, in the unit that Update's `done` counts (bytes of a file, numbers to make).
   ProgressBar(int fd, bool enabled, std::string_view unit, uint64_t total);
   ~ProgressBar();
   ProgressBar(const ProgressBar&) = delete;

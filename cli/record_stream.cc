@@ -8,6 +8,7 @@
 #include "cli/chunk_reader.h"
 #include "cli/command_error.h"
 #include "cli/csv_field.h"
+#include "cli/help_text.h"
 #include "cli/ordered_pipeline.h"
 #include "cli/output_stream.h"
 #include "cli/progress_bar.h"
@@ -102,7 +103,7 @@ RecordStreamResult RunRecordStream(
     states.push_back(std::make_unique<StreamWorker>(settings, make_maker()));
   }
   OutputStream out(environment.output_fd);
-  ProgressBar progress(environment.error_fd, environment.error_is_terminal, "lines",
+  ProgressBar progress(environment.error_fd, environment.error_is_terminal, Tr(help::kLinesUnit),
                        reader.total_bytes());
   UnreadableLines unreadable(environment.error_fd, settings.command, settings.output.encoding);
   RecordStreamResult result;

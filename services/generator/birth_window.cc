@@ -61,24 +61,23 @@ sys_days SameDayIn(std::chrono::year year, year_month_day today) {
 
 }  // namespace
 
-std::optional<DateBounds> ParseBornRange(std::string_view text, std::string& error) {
+std::optional<DateBounds> ParseBornRange(std::string_view text, GenerationError& error) {
   const auto ends = SplitRange(text);
   DateBounds bounds;
   if (!ends || !ParseBornEnd(ends->first, true, bounds.from) ||
       !ParseBornEnd(ends->second, false, bounds.to)) {
-    error = "--born '" + std::string(text) +
-            "': expected FROM..TO, each a year YYYY, a date YYYY-MM-DD or left out";
+    error = {GenerationProblem::kBornRangeMalformed, std::string(text)};
     return std::nullopt;
   }
   if (bounds.from && bounds.to && *bounds.from > *bounds.to) {
-    error = "--born '" + std::string(text) + "': FROM lies after TO";
+    error = {GenerationProblem::kBornRangeReversed, std::string(text)};
     return std::nullopt;
   }
   return bounds;
 }
 
 std::optional<DateBounds> ParseAgeRange(std::string_view text, year_month_day today,
-                                        std::string& error) {
+                                        GenerationError& error) {
   const auto ends = SplitRange(text);
   std::optional<uint32_t> youngest;
   std::optional<uint32_t> oldest;
@@ -88,11 +87,11 @@ std::optional<DateBounds> ParseAgeRange(std::string_view text, year_month_day to
     return out && *out <= kOldestAge;
   };
   if (!ends || !age(ends->first, youngest) || !age(ends->second, oldest)) {
-    error = "--age '" + std::string(text) + "': expected A..B, whole years from 0 to 999";
+    error = {GenerationProblem::kAgeRangeMalformed, std::string(text)};
     return std::nullopt;
   }
   if (youngest && oldest && *youngest > *oldest) {
-    error = "--age '" + std::string(text) + "': A is above B";
+    error = {GenerationProblem::kAgeRangeReversed, std::string(text)};
     return std::nullopt;
   }
   DateBounds bounds;
@@ -112,7 +111,7 @@ BirthWindow DefaultBirthWindow(year_month_day today) {
 }
 
 std::optional<BirthWindow> ChooseBirthWindow(std::span<const DateBounds> asked,
-                                             year_month_day today, std::string& error) {
+                                             year_month_day today, GenerationError& error) {
   sys_days last = sys_days(today);
   std::optional<sys_days> first;
   for (const DateBounds& bounds : asked) {
@@ -125,8 +124,7 @@ std::optional<BirthWindow> ChooseBirthWindow(std::span<const DateBounds> asked,
   }
   first = std::max(*first, sys_days(kEarliestBirth));
   if (*first > last) {
-    error = "no birth date lies in the range asked (births lie from " +
-            IsoDate(sys_days(kEarliestBirth)) + " to today, " + IsoDate(sys_days(today)) + ")";
+    error = {GenerationProblem::kNoBirthDateLeft};
     return std::nullopt;
   }
   return BirthWindow{*first, last};

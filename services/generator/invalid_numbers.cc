@@ -1,8 +1,8 @@
 #include "services/generator/invalid_numbers.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
+#include <string>
 
 #include "base/decimal_text.h"
 #include "core/check_character.h"
@@ -10,9 +10,6 @@
 namespace cnid {
 
 namespace {
-
-constexpr std::array<std::string_view, 6> kKindNames = {"check",    "date",   "region",
-                                                        "sequence", "length", "chars"};
 
 // Characters typed in place of digits: letters (some look like digits) and signs.
 // No X or x, which are right in the last place.
@@ -99,16 +96,15 @@ void SpoilLength(RandomNumber& number, RandomSource& random) {
 }  // namespace
 
 std::optional<std::vector<InvalidKind>> ParseInvalidKinds(std::string_view list,
-                                                          std::string& error) {
+                                                          GenerationError& error) {
   std::vector<InvalidKind> kinds;
   for (;;) {
     const size_t comma = list.find(',');
     const std::string_view name = list.substr(0, comma);
     size_t index = 0;
-    while (index < kKindNames.size() && kKindNames[index] != name) ++index;
-    if (index == kKindNames.size()) {
-      error = "--invalid: unknown kind '" + std::string(name) +
-              "' (kinds: check, date, region, sequence, length, chars)";
+    while (index < kInvalidKindNames.size() && kInvalidKindNames[index] != name) ++index;
+    if (index == kInvalidKindNames.size()) {
+      error = {GenerationProblem::kUnknownInvalidKind, std::string(name)};
       return std::nullopt;
     }
     const auto kind = static_cast<InvalidKind>(index);

@@ -1,12 +1,13 @@
 #ifndef CNID_SERVICES_GENERATOR_INVALID_NUMBERS_H_
 #define CNID_SERVICES_GENERATOR_INVALID_NUMBERS_H_
 
+#include <array>
 #include <optional>
-#include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/region_table.h"
+#include "services/generator/generation_error.h"
 #include "services/generator/random_number.h"
 #include "services/generator/random_source.h"
 
@@ -22,10 +23,15 @@ enum class InvalidKind : unsigned char {
   kChars,     // a character that is no digit (1, 3, 5 or 6, by where it stands)
 };
 
+/// The name of each kind in a list of kinds, in the order of InvalidKind.
+inline constexpr std::array<std::string_view, 6> kInvalidKindNames = {
+    "check", "date", "region", "sequence", "length", "chars"};
+
 /// The kinds of a comma-separated list such as "check,date", each once, in the
-/// order given. nullopt, with `error` set, for an unknown or empty name.
+/// order given. nullopt, with `error` set (kUnknownInvalidKind, naming it), for an
+/// unknown or empty name.
 std::optional<std::vector<InvalidKind>> ParseInvalidKinds(std::string_view list,
-                                                          std::string& error);
+                                                          GenerationError& error);
 
 /// Spoils the valid 18-character `number` the way `kind` says, drawing what to
 /// change from `random`. The date and region kinds put the right check character

@@ -10,16 +10,17 @@ namespace {
 
 /// The admissible region codes, or nullopt with `error` set.
 std::optional<std::vector<int32_t>> ChooseRegions(std::span<const int32_t> drawable,
-                                                  const RegionFilter& filter, std::string& error) {
+                                                  const RegionFilter& filter,
+                                                  GenerationError& error) {
   for (const std::string& prefix : filter.prefixes) {
     if (!IsRegionPrefix(prefix)) {
-      error = "--region '" + prefix + "': expected 2, 4 or 6 digits";
+      error = {GenerationProblem::kRegionPrefixMalformed, prefix};
       return std::nullopt;
     }
   }
   std::vector<int32_t> codes = MatchingCodes(drawable, filter);
   if (codes.empty()) {
-    error = "no listed region code matches the region filters";
+    error = {GenerationProblem::kNoRegionMatches};
     return std::nullopt;
   }
   return codes;
@@ -31,9 +32,9 @@ std::optional<NumberGenerator> NumberGenerator::Plan(const RegionTable& table,
                                                      const RegionTable& drawing,
                                                      const GenerationRequest& request,
                                                      std::chrono::year_month_day today,
-                                                     std::string& error) {
+                                                     GenerationError& error) {
   if (request.unique && !request.invalid.empty()) {
-    error = "--unique and --invalid do not go together: spoilt numbers can repeat";
+    error = {GenerationProblem::kUniqueWithInvalid};
     return std::nullopt;
   }
   auto regions = ChooseRegions(ListedCodes(drawing), request.regions, error);
@@ -47,8 +48,7 @@ std::optional<NumberGenerator> NumberGenerator::Plan(const RegionTable& table,
   const bool interactive = !request.filtered() && !request.unique && request.invalid.empty();
   AdmissibleNumbers numbers(std::move(*regions), *births, request.sex);
   if (request.unique && numbers.size() < request.count) {
-    error = "--unique: the filters admit " + std::to_string(numbers.size()) +
-            " numbers, fewer than the " + std::to_string(request.count) + " asked for";
+    error = {.problem = GenerationProblem::kTooFewForUnique, .admissible = numbers.size()};
     return std::nullopt;
   }
   return NumberGenerator(table, drawing, std::move(numbers), interactive,

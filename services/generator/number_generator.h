@@ -11,6 +11,7 @@
 #include "core/region_table.h"
 #include "services/generator/admissible_numbers.h"
 #include "services/generator/birth_window.h"
+#include "services/generator/generation_error.h"
 #include "services/generator/invalid_numbers.h"
 #include "services/generator/keyed_permutation.h"
 #include "services/generator/random_number.h"
@@ -60,7 +61,8 @@ class NumberGenerator {
   /// asked, or --unique with --invalid.
   static std::optional<NumberGenerator> Plan(const RegionTable& table, const RegionTable& drawing,
                                              const GenerationRequest& request,
-                                             std::chrono::year_month_day today, std::string& error);
+                                             std::chrono::year_month_day today,
+                                             GenerationError& error);
 
   GeneratedNumber Next();
 

@@ -108,11 +108,8 @@ TEST(Check, ExitStatusAndMessages) {
       {{"check", "--column", "0"},
        kValid,
        2,
-       "cnid: check: --column: Value 0 not in range 1 to 1048576\n"},
-      {{"check", "--bogus"},
-       kValid,
-       2,
-       "cnid: check: The following argument was not expected: --bogus\n"},
+       "cnid: check: --column: '0' is not a whole number from 1 to 1048576\n"},
+      {{"check", "--bogus"}, kValid, 2, "cnid: check: unknown option '--bogus'\n"},
       {{"check", "--format", "xml"},
        kValid,
        2,
@@ -122,12 +119,12 @@ TEST(Check, ExitStatusAndMessages) {
       {{"check", "--only-valid", "--only-invalid"},
        kValid,
        2,
-       "cnid: check: --only-valid excludes --only-invalid\n"},
+       "cnid: check: --only-valid and --only-invalid do not go together\n"},
       {{"convert", "--century", "5"},
        "",
        2,
-       "cnid: convert: --century: Value 5 not in range 10 to 99\n"},
-      {{"convert", "--to", "16"}, "", 2, ""},
+       "cnid: convert: --century: '5' is not a whole number from 10 to 99\n"},
+      {{"convert", "--to", "16"}, "", 2, "cnid: convert: --to: '16' is not one of 15, 18\n"},
       {{"info"}, "", 2, "cnid: info: NUMBER is required\n"},
       {{"info", kValid}, "", 0, ""},
       {{"info", kValid, invalid}, "", 1, ""},
@@ -143,6 +140,48 @@ TEST(Check, ExitStatusAndMessages) {
       EXPECT_NE(outcome.err, "");
     }
   }
+}
+
+// The parser's refusals are worded anew, each naming what is at fault: the
+// option, the value and what it takes.
+TEST(CommandLine, RefusalsNameTheOptionAndTheValue) {
+  const struct {
+    std::vector<std::string> args;
+    std::string err;
+  } rows[] = {
+      {{"--bogus"}, "cnid: unknown option '--bogus'\n"},
+      {{"check", "-qz"}, "cnid: check: unknown option '-z'\n"},
+      {{"generate", "12"}, "cnid: generate: unexpected argument '12'\n"},
+      {{"help", "check", "info"}, "cnid: help: unexpected argument 'info'\n"},
+      {{"check", "--column"}, "cnid: check: --column needs a value\n"},
+      {{"generate", "--format", "csv", "-n"}, "cnid: generate: --count needs a value\n"},
+      {{"check", "--column", "2", "--column", "3"},
+       "cnid: check: --column may be given only once\n"},
+      {{"check", "--column", "--header"},
+       "cnid: check: --column: '--header' is not a whole number from 1 to 1048576\n"},
+      {{"check", "--header=maybe"}, "cnid: check: --header: 'maybe' is not a value it takes\n"},
+      {{"convert", "--century", "19", "--century-from-today"},
+       "cnid: convert: --century and --century-from-today do not go together\n"},
+      {{"generate", "--sex", "x"}, "cnid: generate: --sex: 'x' is not one of f, m\n"},
+      {{"generate", "-n", "0x10"},
+       "cnid: generate: --count: '0x10' is not a whole number from 0 to 18446744073709551615\n"},
+  };
+  for (const auto& row : rows) {
+    const Outcome outcome = Cnid(row.args);
+    EXPECT_EQ(outcome.status, 2) << row.err;
+    EXPECT_EQ(outcome.out, "") << row.err;
+    EXPECT_EQ(outcome.err, row.err);
+  }
+}
+
+// Numbers of options are decimal: a leading zero is no octal prefix.
+TEST(CommandLine, NumbersWithLeadingZerosAreDecimal) {
+  const std::string row = "a,b,c,d,e,f,g," + kValid + ",i,110105194912310021\n";
+  EXPECT_EQ(Cnid({"check", "--column", "08", "-q"}, row).status, 0);
+  EXPECT_EQ(Cnid({"check", "--column", "010", "-q"}, row).status, 1);
+  const Outcome converted = Cnid({"convert", "--century", "019"}, "110105491231002\n");
+  EXPECT_EQ(converted.status, 0) << converted.err;
+  EXPECT_TRUE(converted.out.starts_with("110105491231002\t" + kValid + "\t")) << converted.out;
 }
 
 TEST(Check, FiltersAndCounts) {

@@ -33,6 +33,41 @@ def cnid(*args, stdin=b"", cwd=None, env=None):
                           env=ENGLISH if env is None else env, timeout=120)
 
 
+def check_count_slowly(stderr_is_terminal, env=ENGLISH):
+    """`cnid check --count` on lines that trickle in for longer than a second, as
+    from a slow pipe: what it writes, and what its standard error (a terminal or a
+    pipe) received."""
+    if stderr_is_terminal:
+        controller, terminal = pty.openpty()
+    process = subprocess.Popen([BINARY, "check", "--count"], stdin=subprocess.PIPE,
+                               stdout=subprocess.PIPE,
+                               stderr=terminal if stderr_is_terminal else subprocess.PIPE, env=env)
+    for _ in range(8):
+        process.stdin.write((VALID + "\n").encode() * 20000)
+        process.stdin.flush()
+        time.sleep(0.25)
+    process.stdin.close()
+    out = process.stdout.read()
+    process.stdout.close()
+    process.wait(timeout=60)
+    if not stderr_is_terminal:
+        err = process.stderr.read()
+        process.stderr.close()
+        return out, err
+    os.close(terminal)
+    shown = b""
+    while select.select([controller], [], [], 1)[0]:
+        try:
+            piece = os.read(controller, 4096)
+        except OSError:
+            break
+        if not piece:
+            break
+        shown += piece
+    os.close(controller)
+    return out, shown
+
+
 class CommandLine(unittest.TestCase):
     def setUp(self):
         self.dir = tempfile.TemporaryDirectory()
@@ -253,44 +288,12 @@ class CommandLine(unittest.TestCase):
             self.assertTrue(result.stderr.startswith(b"cnid: "), args)
 
     def test_progress_shows_on_a_terminal_only_and_is_erased(self):
-        def run(stderr_is_terminal):
-            if stderr_is_terminal:
-                controller, terminal = pty.openpty()
-            process = subprocess.Popen([BINARY, "check", "--count"], stdin=subprocess.PIPE,
-                                       stdout=subprocess.PIPE,
-                                       stderr=terminal if stderr_is_terminal else subprocess.PIPE)
-            # Lines trickle in for longer than a second, as from a slow pipe.
-            for _ in range(8):
-                process.stdin.write((VALID + "\n").encode() * 20000)
-                process.stdin.flush()
-                time.sleep(0.25)
-            process.stdin.close()
-            out = process.stdout.read()
-            process.stdout.close()
-            process.wait(timeout=60)
-            if not stderr_is_terminal:
-                err = process.stderr.read()
-                process.stderr.close()
-                return out, err
-            os.close(terminal)
-            shown = b""
-            while select.select([controller], [], [], 1)[0]:
-                try:
-                    piece = os.read(controller, 4096)
-                except OSError:
-                    break
-                if not piece:
-                    break
-                shown += piece
-            os.close(controller)
-            return out, shown
-
-        out, shown = run(True)
+        out, shown = check_count_slowly(True)
         self.assertTrue(out.startswith(b"lines\t160000\n"))
         self.assertIn(b" lines/s", shown)
         # Erased at the end: blanks over the whole display, the cursor back at its start.
         self.assertRegex(shown, rb"\r +\r$")
-        out, quiet = run(False)
+        out, quiet = check_count_slowly(False)
         self.assertEqual(quiet, b"")
 
 
@@ -387,6 +390,76 @@ class TranslatedHelp(unittest.TestCase):
             self.assertTrue(message.startswith("cnid: check: 无法打开“missing.csv”："), message)
             # The C library's reason is in the same character set, not made "?".
             self.assertNotIn("?", message)
+
+    # Refused command lines, each with its message in English and in Chinese: the
+    # parser's own refusals and the generator's, worded by the catalogue.
+    REFUSALS = (
+        (["check", "--bogus"], "check: unknown option '--bogus'", "check: 未知的选项“--bogus”"),
+        (["-x"], "unknown option '-x'", "未知的选项“-x”"),
+        (["generate", "12"], "generate: unexpected argument '12'", "generate: 多余的参数“12”"),
+        (["check", "--column"], "check: --column needs a value", "check: --column 需要一个值"),
+        (["check", "--column", "0"], "check: --column: '0' is not a whole number from 1 to 1048576",
+         "check: --column：“0”不是 1 至 1048576 的整数"),
+        (["convert", "--century", "5"], "convert: --century: '5' is not a whole number from 10 to 99",
+         "convert: --century：“5”不是 10 至 99 的整数"),
+        (["generate", "-n", "1", "-n", "2"], "generate: --count may be given only once",
+         "generate: --count 只能给出一次"),
+        (["check", "--format", "xml"], "check: --format: 'xml' is not one of tsv, csv, jsonl",
+         "check: --format：“xml”不是 tsv, csv, jsonl 之一"),
+        (["convert", "--to", "16"], "convert: --to: '16' is not one of 15, 18",
+         "convert: --to：“16”不是 15, 18 之一"),
+        (["check", "--header=maybe"], "check: --header: 'maybe' is not a value it takes",
+         "check: --header：不接受值“maybe”"),
+        (["info"], "info: NUMBER is required", "info: 缺少 NUMBER"),
+        (["check", "--only-valid", "--only-invalid"],
+         "check: --only-valid and --only-invalid do not go together",
+         "check: --only-valid 不能与 --only-invalid 同用"),
+        (["generate", "--born", "2000..1990"], "generate: --born '2000..1990': FROM lies after TO",
+         "generate: --born “2000..1990”：FROM 晚于 TO"),
+        (["generate", "--born", "1990"],
+         "generate: --born '1990': expected FROM..TO, each a year YYYY, a date YYYY-MM-DD or left out",
+         "generate: --born “1990”：应为 FROM..TO，两端各为年份 YYYY、日期 YYYY-MM-DD 或留空"),
+        (["generate", "--age", "9..1"], "generate: --age '9..1': A is above B",
+         "generate: --age “9..1”：A 大于 B"),
+        (["generate", "--age", "x"], "generate: --age 'x': expected A..B, whole years from 0 to 999",
+         "generate: --age “x”：应为 A..B，0 至 999 的整岁数"),
+        (["generate", "--born", "1800..1839"],
+         "generate: no birth date lies in the range asked (births lie from 1840-01-01 to today, {today})",
+         "generate: 所要求的范围中没有出生日期（出生日期在 1840-01-01 至今天 {today} 之间）"),
+        (["generate", "--invalid", "checks"],
+         "generate: --invalid: unknown kind 'checks' (kinds: check, date, region, sequence, length, chars)",
+         "generate: --invalid：未知的类型“checks”（类型有：check, date, region, sequence, length, chars）"),
+        (["generate", "--region", "9"], "generate: --region '9': expected 2, 4 or 6 digits",
+         "generate: --region “9”：应为 2、4 或 6 位数字"),
+        (["generate", "--region", "99"], "generate: no listed region code matches the region filters",
+         "generate: 没有列出的地区代码符合地区筛选条件"),
+        (["generate", "--unique", "--invalid", "check"],
+         "generate: --unique and --invalid do not go together: spoilt numbers can repeat",
+         "generate: --unique 不能与 --invalid 同用：故意不通过的号码可能重复"),
+        (["generate", "--unique", "-n", "1000", "--region", "110105", "--born", "2000-01-01..2000-01-01"],
+         "generate: --unique: the filters admit 999 numbers, fewer than the 1000 asked for",
+         "generate: --unique：筛选条件允许的号码只有 999 个，少于要求的 1000 个"),
+    )
+
+    def test_every_refusal_is_worded_in_the_locales_language(self):
+        for args, english, chinese in self.REFUSALS:
+            for variables, charset, message in (({"LANG": "C"}, "ascii", english),
+                                                ({"LANG": "zh_CN.UTF-8"}, "utf-8", chinese),
+                                                ({"LANG": "zh_CN.GBK"}, "gbk", chinese)):
+                # (A run across midnight may name either day.)
+                days = {time.strftime("%Y-%m-%d")}
+                result = self.run_in(variables, *args)
+                days.add(time.strftime("%Y-%m-%d"))
+                self.assertEqual((result.returncode, result.stdout), (2, b""), (variables, args))
+                self.assertIn(result.stderr.decode(charset),
+                              {"cnid: %s\n" % message.format(today=day) for day in days},
+                              (variables, args))
+
+    def test_the_progress_display_speaks_the_locales_language(self):
+        out, shown = check_count_slowly(True, env=dict(self.bare, LANG="zh_CN.UTF-8"))
+        self.assertTrue(out.startswith(b"lines\t160000\n"))
+        self.assertIn(" 行/秒", shown.decode("utf-8"))
+        self.assertRegex(shown, rb"\r +\r$")
 
     def test_the_interactive_program_keeps_its_own_texts(self):
         shown = []

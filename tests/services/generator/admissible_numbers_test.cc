@@ -21,7 +21,7 @@ using testing::Findings;
 using testing::Table;
 
 BirthWindow Window(const char* first, const char* last) {
-  std::string error;
+  GenerationError error;
   const std::string range = std::string(first) + ".." + last;
   const DateBounds bounds = *ParseBornRange(range, error);
   return {*bounds.from, *bounds.to};

@@ -34,33 +34,39 @@ TEST(BirthWindow, BornRanges) {
       {"2004-02-29..2004-02-29", "2004-02-29", "2004-02-29"},
   };
   for (const Case& c : cases) {
-    std::string error;
+    GenerationError error;
     const auto bounds = ParseBornRange(c.text, error);
-    ASSERT_TRUE(bounds) << c.text << ": " << error;
+    ASSERT_TRUE(bounds) << c.text;
     EXPECT_EQ(Text(bounds->from), c.from) << c.text;
     EXPECT_EQ(Text(bounds->to), c.to) << c.text;
   }
 }
 
 TEST(BirthWindow, BornRangesThatAreRefused) {
-  const char* cases[] = {"1990",
-                         "1990-2000",
-                         "90..2000",
-                         "19900..",
-                         "1990-1-1..",
-                         "1990-13-01..",
-                         "2001-02-29..",
-                         "1990-04-31..",
-                         "2000..1990",
-                         "-1990..",
-                         "+990..",
-                         "1990..x",
-                         "1990-05-17..1990-05-16",
-                         "1990/01/01.."};
-  for (const char* text : cases) {
-    std::string error;
-    EXPECT_FALSE(ParseBornRange(text, error)) << text;
-    EXPECT_NE(error.find(text), std::string::npos) << "the message names the range: " << error;
+  constexpr GenerationProblem kMalformed = GenerationProblem::kBornRangeMalformed;
+  constexpr GenerationProblem kReversed = GenerationProblem::kBornRangeReversed;
+  const struct {
+    const char* text;
+    GenerationProblem problem;
+  } cases[] = {{"1990", kMalformed},
+               {"1990-2000", kMalformed},
+               {"90..2000", kMalformed},
+               {"19900..", kMalformed},
+               {"1990-1-1..", kMalformed},
+               {"1990-13-01..", kMalformed},
+               {"2001-02-29..", kMalformed},
+               {"1990-04-31..", kMalformed},
+               {"2000..1990", kReversed},
+               {"-1990..", kMalformed},
+               {"+990..", kMalformed},
+               {"1990..x", kMalformed},
+               {"1990-05-17..1990-05-16", kReversed},
+               {"1990/01/01..", kMalformed}};
+  for (const auto& c : cases) {
+    GenerationError error;
+    EXPECT_FALSE(ParseBornRange(c.text, error)) << c.text;
+    EXPECT_EQ(error.problem, c.problem) << c.text;
+    EXPECT_EQ(error.text, c.text) << "the error names the range";
   }
 }
 
@@ -79,9 +85,9 @@ TEST(BirthWindow, AgeRangesHoldExactlyThePeopleOfThoseAges) {
   for (const year_month_day today : todays) {
     for (const auto& [youngest, oldest] : {std::pair{0, 0}, {18, 65}, {30, 30}, {3, 7}}) {
       const std::string text = std::to_string(youngest) + ".." + std::to_string(oldest);
-      std::string error;
+      GenerationError error;
       const auto bounds = ParseAgeRange(text, today, error);
-      ASSERT_TRUE(bounds && bounds->from && bounds->to) << error;
+      ASSERT_TRUE(bounds && bounds->from && bounds->to) << text;
       EXPECT_EQ(AgeOn(year_month_day(*bounds->to), today), youngest) << text;
       EXPECT_EQ(AgeOn(year_month_day(*bounds->to + std::chrono::days(1)), today), youngest - 1)
           << text << " on " << IsoDate(sys_days(today));
@@ -93,7 +99,7 @@ TEST(BirthWindow, AgeRangesHoldExactlyThePeopleOfThoseAges) {
 }
 
 TEST(BirthWindow, AgeRangesWithAnOpenEndAndRefusedOnes) {
-  std::string error;
+  GenerationError error;
   const auto adults = ParseAgeRange("18..", Date(2026, 12, 13), error);
   ASSERT_TRUE(adults);
   EXPECT_FALSE(adults->from);
@@ -102,9 +108,14 @@ TEST(BirthWindow, AgeRangesWithAnOpenEndAndRefusedOnes) {
   ASSERT_TRUE(children);
   EXPECT_EQ(Text(children->from), "2008-12-14");
   EXPECT_FALSE(children->to);
-  for (const char* text : {"18", "65..18", "a..b", "-1..5", "1000..", "18..65..70"}) {
+  for (const char* text : {"18", "a..b", "-1..5", "1000..", "18..65..70"}) {
     EXPECT_FALSE(ParseAgeRange(text, Date(2026, 12, 13), error)) << text;
+    EXPECT_EQ(error.problem, GenerationProblem::kAgeRangeMalformed) << text;
+    EXPECT_EQ(error.text, text);
   }
+  EXPECT_FALSE(ParseAgeRange("65..18", Date(2026, 12, 13), error));
+  EXPECT_EQ(error.problem, GenerationProblem::kAgeRangeReversed);
+  EXPECT_EQ(error.text, "65..18");
 }
 
 TEST(BirthWindow, DefaultIsTheInteractiveGeneratorsHundredYears) {
@@ -117,7 +128,7 @@ TEST(BirthWindow, DefaultIsTheInteractiveGeneratorsHundredYears) {
 std::vector<DateBounds> Asked(const std::vector<const char*>& born) {
   std::vector<DateBounds> asked;
   asked.reserve(born.size());
-  std::string error;
+  GenerationError error;
   for (const char* text : born) asked.push_back(*ParseBornRange(text, error));
   return asked;
 }
@@ -142,9 +153,9 @@ TEST(BirthWindow, ChosenWindowsAreClampedToRealBirthDates) {
       {{"1990..2010", "2005-06-01.."}, "2005-06-01", "2010-12-31"},
   };
   for (const Case& c : cases) {
-    std::string error;
+    GenerationError error;
     const auto window = ChooseBirthWindow(Asked(c.born), today, error);
-    ASSERT_TRUE(window) << error;
+    ASSERT_TRUE(window) << c.born.front();
     EXPECT_EQ(IsoDate(window->first), c.first) << c.born.front();
     EXPECT_EQ(IsoDate(window->last), c.last) << c.born.front();
   }
@@ -154,9 +165,9 @@ TEST(BirthWindow, NoDayLeftIsAnError) {
   const year_month_day today = Date(2026, 12, 13);
   for (const auto& born : std::vector<std::vector<const char*>>{
            {"2030.."}, {"1700..1800"}, {"1990..1995", "2000..2005"}}) {
-    std::string error;
+    GenerationError error;
     EXPECT_FALSE(ChooseBirthWindow(Asked(born), today, error)) << born.front();
-    EXPECT_NE(error.find("no birth date"), std::string::npos) << error;
+    EXPECT_EQ(error.problem, GenerationProblem::kNoBirthDateLeft) << born.front();
   }
 }
 

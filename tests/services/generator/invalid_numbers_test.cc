@@ -110,7 +110,7 @@ TEST(InvalidNumbers, ForeignCharacterGivesTheErrorOfItsField) {
 }
 
 TEST(InvalidNumbers, KindLists) {
-  std::string error;
+  GenerationError error;
   EXPECT_EQ(ParseInvalidKinds("check", error), std::vector{InvalidKind::kCheck});
   EXPECT_EQ(ParseInvalidKinds("chars,check,chars,length", error),
             (std::vector{InvalidKind::kChars, InvalidKind::kCheck, InvalidKind::kLength}));
@@ -118,7 +118,16 @@ TEST(InvalidNumbers, KindLists) {
   for (const char* bad :
        {"", "checks", "check,", ",check", "check,,date", "Check", "date region"}) {
     EXPECT_FALSE(ParseInvalidKinds(bad, error)) << bad;
-    EXPECT_NE(error.find("kinds: check, date, region, sequence, length, chars"), std::string::npos);
+    EXPECT_EQ(error.problem, GenerationProblem::kUnknownInvalidKind) << bad;
+  }
+  // The error names the first name that is no kind.
+  const struct {
+    const char* list;
+    const char* name;
+  } named[] = {{"checks", "checks"}, {"check,", ""}, {"date,Check,x", "Check"}};
+  for (const auto& c : named) {
+    ASSERT_FALSE(ParseInvalidKinds(c.list, error)) << c.list;
+    EXPECT_EQ(error.text, c.name) << c.list;
   }
 }
 

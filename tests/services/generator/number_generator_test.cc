@@ -26,20 +26,20 @@ year_month_day Date(int y, unsigned m, unsigned d) {
 }
 
 NumberGenerator Plan(const GenerationRequest& request, year_month_day today = Date(2026, 12, 13)) {
-  std::string error;
+  GenerationError error;
   auto generator = NumberGenerator::Plan(Table(), Table(), request, today, error);
-  if (!generator) throw std::runtime_error(error);
+  if (!generator) throw std::runtime_error("the request cannot be met: " + error.text);
   return std::move(*generator);
 }
 
-std::string PlanError(const GenerationRequest& request) {
-  std::string error;
+GenerationError PlanError(const GenerationRequest& request) {
+  GenerationError error;
   EXPECT_FALSE(NumberGenerator::Plan(Table(), Table(), request, Date(2026, 12, 13), error));
   return error;
 }
 
 std::vector<DateBounds> Born(const char* range) {
-  std::string error;
+  GenerationError error;
   return {*ParseBornRange(range, error)};
 }
 
@@ -102,7 +102,7 @@ TEST(NumberGenerator, FiltersAreHonouredAndEveryNumberIsValid) {
 }
 
 TEST(NumberGenerator, AgesCountFromToday) {
-  std::string error;
+  GenerationError error;
   const year_month_day today = Date(2026, 12, 13);
   const GenerationRequest request{
       .births = {*ParseAgeRange("18..18", today, error)}, .sex = Sex::kMale, .count = 5000};
@@ -135,8 +135,9 @@ TEST(NumberGenerator, UniqueGivesEveryAdmissibleNumberOnce) {
   EXPECT_EQ(seen.size(), 499U);
 
   request.count = 500;
-  const std::string error = PlanError(request);
-  EXPECT_NE(error.find("admit 499 numbers, fewer than the 500 asked"), std::string::npos) << error;
+  const GenerationError error = PlanError(request);
+  EXPECT_EQ(error.problem, GenerationProblem::kTooFewForUnique);
+  EXPECT_EQ(error.admissible, 499U);
 }
 
 TEST(NumberGenerator, UniqueWithoutFiltersNeverRepeats) {
@@ -181,18 +182,22 @@ TEST(NumberGenerator, SpoiltNumbersCarryExactlyTheValidatorsFindings) {
 TEST(NumberGenerator, RequestsThatCannotBeMet) {
   struct Case {
     GenerationRequest request;
-    const char* message;
+    GenerationProblem problem;
+    const char* text;  // the part of the request at fault
   };
   const Case cases[] = {
-      {{.regions = {{"1101x1"}, false}}, "--region '1101x1': expected 2, 4 or 6 digits"},
-      {{.regions = {{"99"}, false}}, "no listed region code matches"},
-      {{.regions = {{"4419"}, true}}, "no listed region code matches"},
-      {{.births = Born("2030..")}, "no birth date lies in the range"},
-      {{.unique = true, .invalid = {InvalidKind::kCheck}}, "--unique and --invalid"},
+      {{.regions = {{"11", "1101x1"}, false}}, GenerationProblem::kRegionPrefixMalformed, "1101x1"},
+      {{.regions = {{"99"}, false}}, GenerationProblem::kNoRegionMatches, ""},
+      {{.regions = {{"4419"}, true}}, GenerationProblem::kNoRegionMatches, ""},
+      {{.births = Born("2030..")}, GenerationProblem::kNoBirthDateLeft, ""},
+      {{.unique = true, .invalid = {InvalidKind::kCheck}},
+       GenerationProblem::kUniqueWithInvalid,
+       ""},
   };
   for (const Case& c : cases) {
-    const std::string error = PlanError(c.request);
-    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    const GenerationError error = PlanError(c.request);
+    EXPECT_EQ(error.problem, c.problem) << c.text;
+    EXPECT_EQ(error.text, c.text);
   }
 }
 
