@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/decimal_text.h"
+#include "core/calendar.h"
 #include "core/check_character.h"
 
 namespace cnid {
