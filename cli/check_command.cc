@@ -11,6 +11,7 @@
 #include "cli/output_stream.h"
 #include "cli/record_stream.h"
 #include "cli/region_choice.h"
+#include "cli/rules_choice.h"
 
 namespace cnid::cli {
 
@@ -20,7 +21,7 @@ struct CheckOptions {
   InputOptions input;
   OutputOptions output;
   RegionChoice regions;
-  bool clean = false;
+  Rules rules = Rules::kStrict;
   bool only_valid = false;
   bool only_invalid = false;
   bool count = false;
@@ -33,17 +34,20 @@ int RunCheck(const CheckOptions& options, const Environment& environment) {
   RecordStreamSettings settings{.command = "check",
                                 .input = options.input,
                                 .output = options.output,
-                                .layout = {.text_key = "input", .cleaned = options.clean},
+                                .layout = {.text_key = "input", .cleaned = options.input.clean},
                                 .lists = lists,
                                 .only_valid = options.only_valid,
                                 .only_invalid = options.only_invalid};
   const RecordStreamResult result = RunRecordStream(settings, environment, [&] {
-    return std::make_unique<NumberJudge>(regions, environment.today, options.output.encoding,
-                                         options.clean, /*details=*/lists);
+    return std::make_unique<NumberJudge>(regions, environment.today,
+                                         JudgeOptions{.encoding = options.output.encoding,
+                                                      .clean = options.input.clean,
+                                                      .rules = options.rules},
+                                         /*details=*/lists);
   });
   if (options.count && !options.quiet) {
     std::string text;
-    result.totals.Write(options.output, text);
+    result.totals.Write(options.output, options.rules, text);
     OutputStream(environment.output_fd).WriteNow(text);
   }
   return ExitStatus(result);
@@ -55,9 +59,9 @@ Command AddCheckCommand(CLI::App& cnid) {
   CLI::App* check = cnid.add_subcommand("check", Tr(help::kCheck));
   auto options = std::make_shared<CheckOptions>();
   AddInputOptions(*check, options->input);
-  check->add_flag("--clean", options->clean, Tr(help::kClean));
   AddOutputOptions(*check, options->output);
   AddRegionOptions(*check, options->regions);
+  AddRulesOption(*check, options->rules);
   AddRecordFilterOptions(*check, options->only_valid, options->only_invalid);
   check->add_flag("--count", options->count, Tr(help::kCount));
   check->add_flag("-q,--quiet", options->quiet, Tr(help::kQuiet));

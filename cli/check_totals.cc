@@ -2,13 +2,26 @@
 
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace cnid::cli {
 
 namespace {
 
-/// The error numbers the validator gives, in its order of rules.
-constexpr int kValidatorErrors[] = {1, 2, 3, 8, 9, 10, 11, 12, 5, 6, 7};
+/// Whether `rules` can find `n` in a number that check reads: every finding but
+/// those of the 15-to-18 conversion, and the strict rules' own only under them.
+bool CheckCanFind(ErrorNumber n, Rules rules) {
+  switch (n) {
+    case ErrorNumber::kIllegalCharacters:
+    case ErrorNumber::kNotFifteenDigits:
+      return false;
+    case ErrorNumber::kNotEighteenCharacters:
+    case ErrorNumber::kBornAfterToday:
+      return rules == Rules::kStrict;
+    default:
+      return true;
+  }
+}
 
 }  // namespace
 
@@ -29,14 +42,18 @@ void CheckTotals::Add(const CheckTotals& other) {
   for (size_t n = 0; n < by_error.size(); ++n) by_error[n] += other.by_error[n];
 }
 
-void CheckTotals::Write(const OutputOptions& output, std::string& out) const {
+void CheckTotals::Write(const OutputOptions& output, Rules rules, std::string& out) const {
   const std::string_view line_end = output.crlf ? "\r\n" : "\n";
+  std::vector<size_t> findings;
+  for (const ErrorNumber n : kEveryFinding) {
+    if (CheckCanFind(n, rules)) findings.push_back(static_cast<size_t>(n));
+  }
   if (output.format == RecordFormat::kJsonl) {
     out += "{\"lines\":" + std::to_string(numbers) + ",\"valid\":" + std::to_string(valid) +
            ",\"invalid\":" + std::to_string(invalid) + ",\"errors\":{";
-    for (int n : kValidatorErrors) {
-      if (n != kValidatorErrors[0]) out += ',';
-      out += "\"" + std::to_string(n) + "\":" + std::to_string(by_error[static_cast<size_t>(n)]);
+    for (const size_t n : findings) {
+      if (n != findings.front()) out += ',';
+      out += "\"" + std::to_string(n) + "\":" + std::to_string(by_error[n]);
     }
     out += "}}";
     out += line_end;
@@ -52,9 +69,7 @@ void CheckTotals::Write(const OutputOptions& output, std::string& out) const {
   row("lines", numbers);
   row("valid", valid);
   row("invalid", invalid);
-  for (int n : kValidatorErrors) {
-    row("error_" + std::to_string(n), by_error[static_cast<size_t>(n)]);
-  }
+  for (const size_t n : findings) row("error_" + std::to_string(n), by_error[n]);
 }
 
 }  // namespace cnid::cli

@@ -7,6 +7,7 @@
 
 #include "cli/output_options.h"
 #include "core/error_list.h"
+#include "core/validator.h"
 
 namespace cnid::cli {
 
@@ -16,16 +17,17 @@ struct CheckTotals {
   uint64_t numbers = 0;
   uint64_t valid = 0;
   uint64_t invalid = 0;
-  std::array<uint64_t, 15> by_error{};  // indexed by error number
+  std::array<uint64_t, kFindingSlots> by_error{};  // indexed by error number
 
   /// Counts one number with its findings.
   void Add(const ErrorList& errors);
   void Add(const CheckTotals& other);
 
-  /// The totals as lines "lines", "valid", "invalid", then "error_N" for each error
-  /// number the validator gives, with their counts, in tsv or csv (name and count),
-  /// or as one JSON object {"lines", "valid", "invalid", "errors": {"N": count}}.
-  void Write(const OutputOptions& output, std::string& out) const;
+  /// The totals as lines "lines", "valid", "invalid", then "error_N" for each
+  /// finding that `rules` can give a number, in number order, with their counts,
+  /// in tsv or csv (name and count), or as one JSON object {"lines", "valid",
+  /// "invalid", "errors": {"N": count}}.
+  void Write(const OutputOptions& output, Rules rules, std::string& out) const;
 };
 
 }  // namespace cnid::cli

@@ -11,6 +11,7 @@
 #include "cli/command.h"
 #include "cli/command_error.h"
 #include "cli/convert_command.h"
+#include "cli/findings_help.h"
 #include "cli/generate_command.h"
 #include "cli/help_text.h"
 #include "cli/info_command.h"
@@ -60,7 +61,8 @@ CLI::App* FindCommand(CLI::App& cnid, const std::string& name) {
   return found.empty() ? nullptr : found.front();
 }
 
-/// `cnid help [COMMAND]`: the usage of cnid or of one command.
+/// `cnid help [COMMAND|errors]`: the usage of cnid or of one command, or the
+/// table of error numbers.
 Command AddHelpCommand(CLI::App& cnid) {
   CLI::App* help = cnid.add_subcommand("help", Tr(help::kHelpCommand));
   auto topic = std::make_shared<std::string>();
@@ -70,6 +72,8 @@ Command AddHelpCommand(CLI::App& cnid) {
             if (topic->empty()) {
               // cnid.help() would describe the chosen command: "help" itself.
               text = cnid.get_formatter()->make_help(&cnid, "cnid", CLI::AppFormatMode::Normal);
+            } else if (*topic == "errors") {
+              text = FindingsHelp(environment.terminal_codeset);
             } else {
               const CLI::App* described = FindCommand(cnid, *topic);
               if (described == nullptr || topic->starts_with("-")) {

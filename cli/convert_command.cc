@@ -10,6 +10,7 @@
 #include "cli/output_options.h"
 #include "cli/record_stream.h"
 #include "cli/region_choice.h"
+#include "cli/rules_choice.h"
 
 namespace cnid::cli {
 
@@ -19,6 +20,7 @@ struct ConvertOptions {
   InputOptions input;
   OutputOptions output;
   RegionChoice regions;
+  Rules rules = Rules::kStrict;
   bool only_valid = false;
   bool only_invalid = false;
   int to = 0;  // 0: each line by its length
@@ -31,14 +33,18 @@ int RunConvert(const ConvertOptions& options, const Environment& environment) {
   const CenturyRule century = options.century_from_today
                                   ? CenturyRule::FromToday(environment.today.year)
                                   : CenturyRule::Fixed(options.century);
-  RecordStreamSettings settings{.command = "convert",
-                                .input = options.input,
-                                .output = options.output,
-                                .layout = {.text_key = "input", .result = true},
-                                .only_valid = options.only_valid,
-                                .only_invalid = options.only_invalid};
+  RecordStreamSettings settings{
+      .command = "convert",
+      .input = options.input,
+      .output = options.output,
+      .layout = {.text_key = "input", .cleaned = options.input.clean, .result = true},
+      .only_valid = options.only_valid,
+      .only_invalid = options.only_invalid};
   const RecordStreamResult result = RunRecordStream(settings, environment, [&] {
-    return std::make_unique<NumberConverter>(regions, environment.today, options.output.encoding,
+    return std::make_unique<NumberConverter>(regions, environment.today,
+                                             JudgeOptions{.encoding = options.output.encoding,
+                                                          .clean = options.input.clean,
+                                                          .rules = options.rules},
                                              options.to, century);
   });
   return ExitStatus(result);
@@ -53,6 +59,7 @@ Command AddConvertCommand(CLI::App& cnid) {
   AddOutputOptions(*convert, options->output);
   AddRecordFilterOptions(*convert, options->only_valid, options->only_invalid);
   AddRegionOptions(*convert, options->regions);
+  AddRulesOption(*convert, options->rules);
   convert->add_option("--to", options->to, Tr(help::kTo))
       ->transform(Choice<int>({{"15", 15}, {"18", 18}}, EnumText))
       ->option_text("15|18");

@@ -57,18 +57,25 @@ int32_t WeightedSum(const char* digits, std::index_sequence<I...> /*positions*/)
 
 }  // namespace
 
-bool JudgeDigitsFast(std::string_view number, const RegionTable& regions, ErrorList& errors) {
+bool JudgeDigitsFast(std::string_view number, size_t characters, Rules rules, LocalDate today,
+                     const RegionTable& regions, ErrorList& errors) {
   if (number.size() < 18 || !SeventeenDigits(number.data())) return false;
   const char check = number[17];
   if (!IsDigit(check) && check != 'X' && check != 'x') return false;
 
   const char* digits = number.data();
   if (!regions.Listed(DecimalAt<0, 6>(digits))) errors.Append(ErrorNumber::kRegionUnknown);
-  CheckBirthDate(DecimalAt<6, 4>(digits), DecimalAt<10, 2>(digits), DecimalAt<12, 2>(digits),
-                 errors);
+  const int32_t year = DecimalAt<6, 4>(digits);
+  const int32_t month = DecimalAt<10, 2>(digits);
+  const int32_t day = DecimalAt<12, 2>(digits);
+  CheckBirthDate(year, month, day, errors);
   if (errors.empty() &&
       (check == 'x' ? 'X' : check) != CheckCharacterOfSum(WeightedSum(digits, kSeventeen))) {
     errors.Append(ErrorNumber::kCheckCharacterWrong);
+  }
+  if (rules == Rules::kStrict) {
+    CheckLength(characters, errors);
+    CheckBornByToday(year, month, day, today, errors);
   }
   return true;
 }

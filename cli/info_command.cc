@@ -16,6 +16,7 @@
 #include "cli/output_stream.h"
 #include "cli/record_writer.h"
 #include "cli/region_choice.h"
+#include "cli/rules_choice.h"
 #include "cli/text_encoding.h"
 #include "core/validator.h"
 #include "services/holder_report.h"
@@ -31,6 +32,7 @@ struct InfoOptions {
   std::vector<std::string> numbers;
   bool jsonl = false;
   RegionChoice regions;
+  Rules rules = Rules::kStrict;
 };
 
 /// Collects the holder report's lines, as the console would show them.
@@ -42,10 +44,11 @@ struct ReportText {
 };
 
 /// The holder report of a valid number, the findings (one message a line) of an
-/// invalid one; GBK.
-bool DescribeForPerson(std::string_view number, const RegionTable& regions, ReportText& out) {
+/// invalid one; GBK, a text of `characters` characters.
+bool DescribeForPerson(std::string_view number, size_t characters, Rules rules,
+                       const RegionTable& regions, LocalDate today, ReportText& out) {
   ErrorList errors;
-  const NumberFacts facts = JIANYAN(number, regions, errors);
+  const NumberFacts facts = JudgeNumber(number, characters, rules, today, regions, errors);
   if (errors.empty()) {
     EmitHolderReport(out, facts.where, facts.when, number);
     const auto in_force = regions.InForceOf(std::stoi(std::string(number.substr(0, 6))));
@@ -72,6 +75,7 @@ class InfoWriter {
  public:
   InfoWriter(const InfoOptions& options, const Environment& environment)
       : jsonl_(options.jsonl),
+        rules_(options.rules),
         regions_(ChooseRegionTable(options.regions)),
         today_(environment.today),
         to_gbk_(environment.terminal_codeset, "GBK"),
@@ -81,11 +85,12 @@ class InfoWriter {
 
   /// Appends what `argument`, in the terminal's character set, says to `out`.
   void Describe(std::string_view argument, std::string& out) {
-    // The rules read GBK.
+    // The rules read GBK; a character the terminal's set holds is one here too.
     const std::string number = to_gbk_.Convert(argument);
+    const size_t characters = CountCharacters(number, TextEncoding::kGbk);
     if (jsonl_) {
       NumberRecord record;
-      Judge(number, regions_, today_, record);
+      Judge(number, characters, rules_, regions_, today_, record);
       const std::string text = to_utf8_.Convert(argument);
       record.text = text;
       writer_.Append(record, out);
@@ -94,7 +99,8 @@ class InfoWriter {
     }
     ReportText report;
     if (std::exchange(described_any_, true)) report.EndLine();
-    all_valid_ = DescribeForPerson(number, regions_, report) && all_valid_;
+    all_valid_ =
+        DescribeForPerson(number, characters, rules_, regions_, today_, report) && all_valid_;
     to_terminal_.Convert(report.text, &out);
   }
 
@@ -102,6 +108,7 @@ class InfoWriter {
 
  private:
   bool jsonl_;
+  Rules rules_;
   RegionTable regions_;
   LocalDate today_;
   Recoder to_gbk_;
@@ -166,6 +173,7 @@ Command AddInfoCommand(CLI::App& cnid) {
       ->transform(Choice<bool>({{"text", false}, {"jsonl", true}}, +as_text))
       ->option_text("FORMAT");
   AddRegionOptions(*info, options->regions);
+  AddRulesOption(*info, options->rules);
   info->footer(Tr(help::kInfoFooter));
   return {info,
           [options](const Environment& environment) { return RunInfo(*options, environment); }};

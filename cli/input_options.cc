@@ -22,6 +22,7 @@ void AddInputOptions(CLI::App& command, InputOptions& options) {
           +as_text))
       ->option_text("CHAR");
   command.add_flag("--header", options.header, Tr(help::kHeader));
+  command.add_flag("--clean", options.clean, Tr(help::kClean));
 }
 
 }  // namespace cnid::cli

@@ -20,9 +20,12 @@ struct InputOptions {
   char delimiter = ',';
   /// The first row of each file is a header: passed through, not judged.
   bool header = false;
+  /// Blanks removed and full-width digits and X made ASCII before the rules read
+  /// a number (NumberCleaner).
+  bool clean = false;
 };
 
-/// FILE..., --column, --delimiter and --header.
+/// FILE..., --column, --delimiter, --header and --clean.
 void AddInputOptions(CLI::App& command, InputOptions& options);
 
 }  // namespace cnid::cli

@@ -10,7 +10,7 @@
 
 namespace cnid::cli {
 
-/// check --clean: removes blanks (space, tab, the ideographic space) and turns
+/// check and convert --clean: removes blanks (space, tab, the ideographic space) and turns
 /// the full-width digits and the full-width X and x into their ASCII letters,
 /// as numbers copied from documents and forms often need.
 class NumberCleaner {

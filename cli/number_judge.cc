@@ -1,9 +1,6 @@
 #include "cli/number_judge.h"
 
-#include <cstdint>
-
 #include "cli/fast_judge.h"
-#include "core/validator.h"
 
 namespace cnid::cli {
 
@@ -14,44 +11,54 @@ constexpr size_t kCharactersRead = 18;
 
 }  // namespace
 
-NumberJudge::NumberJudge(const RegionTable& regions, LocalDate today, TextEncoding encoding,
-                         bool clean, bool details)
+NumberJudge::NumberJudge(const RegionTable& regions, LocalDate today, const JudgeOptions& options,
+                         bool details)
     : regions_(regions),
       today_(today),
-      encoding_(encoding),
+      options_(options),
       details_(details),
-      to_gbk_(IconvName(encoding), "GBK") {
-  if (clean) cleaner_.emplace(encoding);
+      to_gbk_(IconvName(options.encoding), "GBK") {
+  if (options.clean) cleaner_.emplace(options.encoding);
 }
 
-std::string_view NumberJudge::ToGbk(std::string_view text, size_t characters, bool ascii) {
-  if (encoding_ == TextEncoding::kGbk || ascii) return text;
-  gbk_.clear();
-  to_gbk_.Convert(FirstCharacters(text, characters, encoding_), &gbk_);
-  return gbk_;
-}
-
-std::string_view NumberJudge::Prepare(std::string_view text, NumberRecord& record,
-                                      size_t characters, bool& readable) {
+PreparedNumber NumberJudge::Prepare(std::string_view text, NumberRecord& record,
+                                    size_t characters) {
+  PreparedNumber prepared;
   // ASCII reads the same in every character set, and stays ASCII when cleaned.
   const bool ascii = IsAscii(text);
-  readable = ascii || MakeReadable(text, encoding_, replaced_);
+  prepared.readable = ascii || MakeReadable(text, options_.encoding, replaced_);
   record.text = text;
   if (cleaner_) {
     cleaned_ = cleaner_->Clean(text);
     record.cleaned = cleaned_;
     text = cleaned_;
   }
-  return ToGbk(text, characters, ascii);
+  if (ascii) {
+    prepared.gbk = text;
+    prepared.characters = text.size();
+    return prepared;
+  }
+  prepared.characters = CountCharacters(text, options_.encoding);
+  const std::string_view first = FirstCharacters(text, characters, options_.encoding);
+  if (options_.encoding == TextEncoding::kGbk) {
+    prepared.gbk = first;
+  } else {
+    gbk_.clear();
+    to_gbk_.Convert(first, &gbk_);
+    prepared.gbk = gbk_;
+  }
+  return prepared;
 }
 
 bool NumberJudge::Make(std::string_view text, NumberRecord& record) {
-  bool readable = true;
-  const std::string_view number = Prepare(text, record, kCharactersRead, readable);
+  const PreparedNumber number = Prepare(text, record, kCharactersRead);
   record.errors.Clear();
-  if (!JudgeDigitsFast(number, regions_, record.errors)) JIANYAN(number, regions_, record.errors);
-  if (details_) CompleteVerdict(number, regions_, today_, record);
-  return readable;
+  if (!JudgeDigitsFast(number.gbk, number.characters, options_.rules, today_, regions_,
+                       record.errors)) {
+    JudgeNumber(number.gbk, number.characters, options_.rules, today_, regions_, record.errors);
+  }
+  if (details_) CompleteVerdict(number.gbk, regions_, today_, record);
+  return number.readable;
 }
 
 }  // namespace cnid::cli

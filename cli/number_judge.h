@@ -1,6 +1,7 @@
 #ifndef CNID_CLI_NUMBER_JUDGE_H_
 #define CNID_CLI_NUMBER_JUDGE_H_
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,20 +12,41 @@
 #include "cli/text_encoding.h"
 #include "console/console.h"
 #include "core/region_table.h"
+#include "core/validator.h"
 
 namespace cnid::cli {
 
+/// How the numbers of an input are read and judged.
+struct JudgeOptions {
+  /// The input's character set.
+  TextEncoding encoding = TextEncoding::kUtf8;
+  /// --clean: NumberCleaner before judging.
+  bool clean = false;
+  Rules rules = Rules::kStrict;
+};
+
+/// One input text as the rules read it.
+struct PreparedNumber {
+  /// GBK bytes: the first characters of the (cleaned) text, as many as asked for.
+  std::string_view gbk;
+  /// How many characters the whole (cleaned) text holds.
+  size_t characters = 0;
+  /// False when the text held bytes that are no character of the input's
+  /// character set (shown and judged as "?").
+  bool readable = true;
+};
+
 /// Judges numbers as read from the input, the way the query service judges a
 /// typed number: the validator sees the text as GBK bytes, exactly as typed
-/// (a character GBK cannot hold counts as "?", as the terminal hands it on),
-/// and a number is valid exactly when the query service would show its holder
-/// report. One judge serves one thread.
+/// (a character GBK cannot hold counts as "?", as the terminal hands it on).
+/// Under the menu's rules a number is valid exactly when the query service would
+/// show its holder report; the strict rules also count the text's characters
+/// and hold its birth date to today. One judge serves one thread.
 class NumberJudge : public RecordMaker {
  public:
-  /// `clean`: check --clean (NumberCleaner) before judging. `details`: the
-  /// holder facts and the expected check character too, not only the findings
-  /// (which is all that totals need).
-  NumberJudge(const RegionTable& regions, LocalDate today, TextEncoding encoding, bool clean,
+  /// `details`: the holder facts and the expected check character too, not only
+  /// the findings (which is all that totals need).
+  NumberJudge(const RegionTable& regions, LocalDate today, const JudgeOptions& options,
               bool details = true);
 
   /// Fills `record` for `text`, as read in the input's character set: its text,
@@ -33,18 +55,14 @@ class NumberJudge : public RecordMaker {
   bool Make(std::string_view text, NumberRecord& record) override;
 
   /// The input side of Make: sets the record's text (and cleaned text) and
-  /// returns the number as GBK bytes, the first `characters` characters of it
-  /// (the validator reads 18). `readable` as Make returns it.
-  std::string_view Prepare(std::string_view text, NumberRecord& record, size_t characters,
-                           bool& readable);
+  /// returns the number with the first `characters` characters of it as GBK
+  /// (the validator reads 18), valid until the next call.
+  PreparedNumber Prepare(std::string_view text, NumberRecord& record, size_t characters);
 
  private:
-  /// The first `characters` characters of `text` as GBK; `ascii`: `text` is ASCII.
-  std::string_view ToGbk(std::string_view text, size_t characters, bool ascii);
-
   const RegionTable& regions_;
   LocalDate today_;
-  TextEncoding encoding_;
+  JudgeOptions options_;
   bool details_;
   std::optional<NumberCleaner> cleaner_;
   Recoder to_gbk_;

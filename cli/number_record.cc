@@ -42,9 +42,9 @@ void CompleteVerdict(std::string_view number, const RegionTable& regions, LocalD
   }
 }
 
-void Judge(std::string_view number, const RegionTable& regions, LocalDate today,
-           NumberRecord& record) {
-  JIANYAN(number, regions, record.errors);
+void Judge(std::string_view number, size_t characters, Rules rules, const RegionTable& regions,
+           LocalDate today, NumberRecord& record) {
+  JudgeNumber(number, characters, rules, today, regions, record.errors);
   CompleteVerdict(number, regions, today, record);
 }
 

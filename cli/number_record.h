@@ -1,6 +1,7 @@
 #ifndef CNID_CLI_NUMBER_RECORD_H_
 #define CNID_CLI_NUMBER_RECORD_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -8,6 +9,7 @@
 #include "console/console.h"
 #include "core/error_list.h"
 #include "core/region_table.h"
+#include "core/validator.h"
 
 namespace cnid::cli {
 
@@ -57,11 +59,11 @@ std::optional<int32_t> AgeOn(std::string_view birth_date, LocalDate today);
 void CompleteVerdict(std::string_view number, const RegionTable& regions, LocalDate today,
                      NumberRecord& record);
 
-/// Runs the validator on `number` (GBK, as the query service receives it) and
-/// fills the verdict of `record`: errors already in the record count, as they
-/// do for the validator.
-void Judge(std::string_view number, const RegionTable& regions, LocalDate today,
-           NumberRecord& record);
+/// Judges `number` (GBK, as the query service receives it; a text of
+/// `characters` characters) by `rules` and fills the verdict of `record`: errors
+/// already in the record count, as they do for the validator.
+void Judge(std::string_view number, size_t characters, Rules rules, const RegionTable& regions,
+           LocalDate today, NumberRecord& record);
 
 }  // namespace cnid::cli
 

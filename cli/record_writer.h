@@ -9,6 +9,7 @@
 
 #include "cli/number_record.h"
 #include "cli/output_options.h"
+#include "core/error_list.h"
 
 namespace cnid::cli {
 
@@ -65,7 +66,8 @@ class RecordWriter {
   OutputOptions options_;
   RecordLayout layout_;
   Recoder from_gbk_;
-  std::array<std::string, 15> messages_;     // by error number, in the output's character set
+  std::array<std::string, kFindingSlots>
+      messages_;                             // by error number, in the output's character set
   std::vector<std::string> region_columns_;  // by region row; empty until first written
 };
 

@@ -91,6 +91,15 @@ std::string_view FirstCharacters(std::string_view text, size_t count, TextEncodi
   return text.substr(0, std::min(at, text.size()));
 }
 
+size_t CountCharacters(std::string_view text, TextEncoding encoding) {
+  size_t characters = 0;
+  for (size_t at = 0; at < text.size();
+       at += std::max<size_t>(1, CharacterLength(text.substr(at), encoding))) {
+    ++characters;
+  }
+  return characters;
+}
+
 const char* IconvName(TextEncoding encoding) {
   switch (encoding) {
     case TextEncoding::kUtf8:

@@ -60,6 +60,10 @@ size_t CharacterLength(std::string_view text, TextEncoding encoding);
 /// The first `count` characters of `text`, valid text of `encoding`.
 std::string_view FirstCharacters(std::string_view text, size_t count, TextEncoding encoding);
 
+/// How many characters of `encoding` `text` holds, each byte that begins none
+/// counting as one: the length a person sees.
+size_t CountCharacters(std::string_view text, TextEncoding encoding);
+
 /// The offset of the first byte of `text` that is not part of a valid character
 /// of `encoding`; npos when the text is valid throughout.
 size_t FindInvalidSequence(std::string_view text, TextEncoding encoding);

@@ -11,14 +11,14 @@ _cnid() {
   done
 
   local records='--format --encoding --crlf'
-  local input='--column --delimiter --header'
+  local input='--column --delimiter --header --clean'
   local regions='--regions --permits'
   case $command in
     '')
       COMPREPLY=($(compgen -W 'check info convert generate regions help -h --help -V --version' -- "$cur"))
       return ;;
     help)
-      COMPREPLY=($(compgen -W 'check info convert generate regions help' -- "$cur"))
+      COMPREPLY=($(compgen -W 'check info convert generate regions help errors' -- "$cur"))
       return ;;
   esac
 
@@ -34,6 +34,7 @@ _cnid() {
     --delimiter) COMPREPLY=($(compgen -W ', \\t ; |' -- "$cur")); return ;;
     --to) COMPREPLY=($(compgen -W '15 18' -- "$cur")); return ;;
     --regions) COMPREPLY=($(compgen -W 'all all-history 2011' -- "$cur")); return ;;
+    --rules) COMPREPLY=($(compgen -W 'strict menu' -- "$cur")); return ;;
     --sex) COMPREPLY=($(compgen -W 'f m' -- "$cur")); return ;;
     --invalid)
       # A list: complete the kind after the last comma.
@@ -47,9 +48,9 @@ _cnid() {
 
   local options
   case $command in
-    check) options="$input --clean $records $regions --only-valid --only-invalid --count -q --quiet" ;;
-    info) options="--format $regions" ;;
-    convert) options="$input $records $regions --only-valid --only-invalid --to --century --century-from-today" ;;
+    check) options="$input $records $regions --rules --only-valid --only-invalid --count -q --quiet" ;;
+    info) options="--format $regions --rules" ;;
+    convert) options="$input $records $regions --rules --only-valid --only-invalid --to --century --century-from-today" ;;
     generate) options="-n --count --seed --verbose --region --born --age --sex --county-only
                        --unique --invalid --format --header --reports --numbered -o --output
                        --encoding --crlf $regions" ;;

@@ -9,7 +9,7 @@ complete -c cnid -n "not __fish_seen_subcommand_from $commands" -a regions -d 'L
 complete -c cnid -n "not __fish_seen_subcommand_from $commands" -a help -d 'Show the usage of cnid or of one command'
 complete -c cnid -n "not __fish_seen_subcommand_from $commands" -s V -l version -d 'Show the version'
 complete -c cnid -s h -l help -d 'Show the help'
-complete -c cnid -n "__fish_seen_subcommand_from help" -a "$commands"
+complete -c cnid -n "__fish_seen_subcommand_from help" -a "$commands errors"
 
 # Reading numbers: check and convert.
 for command in check convert
@@ -17,13 +17,13 @@ for command in check convert
     complete -c cnid -n "__fish_seen_subcommand_from $command" -l column -x -d 'Read the number from field N of CSV/TSV rows'
     complete -c cnid -n "__fish_seen_subcommand_from $command" -l delimiter -x -a ', \t ; |' -d 'Field delimiter of --column'
     complete -c cnid -n "__fish_seen_subcommand_from $command" -l header -d 'Pass the first row through as a header'
+    complete -c cnid -n "__fish_seen_subcommand_from $command" -l clean -d 'Remove blanks, make full-width digits and X ASCII'
     complete -c cnid -n "__fish_seen_subcommand_from $command" -l format -x -a 'tsv csv jsonl' -d 'Output format'
     complete -c cnid -n "__fish_seen_subcommand_from $command" -l encoding -x -a 'utf-8 gbk gb18030' -d 'Character set of input and output'
     complete -c cnid -n "__fish_seen_subcommand_from $command" -l crlf -d 'End output lines with CR LF'
     complete -c cnid -n "__fish_seen_subcommand_from $command" -l only-valid -d 'Write only the records of valid numbers'
     complete -c cnid -n "__fish_seen_subcommand_from $command" -l only-invalid -d 'Write only the records of invalid numbers'
 end
-complete -c cnid -n "__fish_seen_subcommand_from check" -l clean -d 'Remove blanks, make full-width digits and X ASCII'
 complete -c cnid -n "__fish_seen_subcommand_from check" -l count -d 'Write totals only'
 complete -c cnid -n "__fish_seen_subcommand_from check" -s q -l quiet -d 'Write nothing; the exit status tells'
 complete -c cnid -n "__fish_seen_subcommand_from convert" -l to -x -a '15 18' -d 'Convert only to this length'
@@ -35,6 +35,11 @@ complete -c cnid -n "__fish_seen_subcommand_from info" -l format -x -a 'text jso
 for command in check info convert generate regions
     complete -c cnid -n "__fish_seen_subcommand_from $command" -l regions -x -a 'all all-history 2011' -d 'Region codes to accept: all, all-history, 2011 or a year'
     complete -c cnid -n "__fish_seen_subcommand_from $command" -l permits -d 'Also the codes of residence permits of Hong Kong, Macao and Taiwan residents'
+end
+
+# The rules that check, info and convert judge by.
+for command in check info convert
+    complete -c cnid -n "__fish_seen_subcommand_from $command" -l rules -x -a 'strict menu' -d 'The rules to judge by: strict or menu'
 end
 
 # generate.

@@ -11,6 +11,15 @@ constexpr bool IsLeapYear(int32_t year) {
   return year % 400 == 0 || (year % 4 == 0 && year % 100 != 0);
 }
 
+/// Days of `month` (1..12) in `year`: 28 or 29 for February by the leap year rule.
+constexpr int DaysInMonth(int32_t year, int month) {
+  // Looked up, not branched on: the generator draws the month and the year at
+  // random, and a branch on either would be mispredicted for many numbers. Only
+  // February asks for the leap year rule, in one number of twelve.
+  constexpr int8_t kDays[13] = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return kDays[month] + static_cast<int>(month == 2 && IsLeapYear(year));
+}
+
 }  // namespace cnid
 
 #endif  // CNID_CORE_CALENDAR_H_

@@ -30,6 +30,10 @@ std::string_view MessageText(ErrorNumber n) {
       return "输入数据错误13：有不合法字符输入。";
     case ErrorNumber::kNotFifteenDigits:
       return "输入数据错误14：有效身份证号位数并非15位。";
+    case ErrorNumber::kNotEighteenCharacters:
+      return "输入数据错误15：身份证号位数并非18位。";
+    case ErrorNumber::kBornAfterToday:
+      return "输入数据错误16：生日在今天之后。";
   }
   return {};
 }

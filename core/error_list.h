@@ -3,13 +3,15 @@
 
 #include <array>
 #include <cassert>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 namespace cnid {
 
 /// The numbered findings about one number. The number is part of each message's
-/// text; there is no number 4.
+/// text; there is no number 4. 1 to 14 are the interactive program's; 15 and 16
+/// only the command line's strict rules give.
 enum class ErrorNumber : uint8_t {
   kRegionNotNumeric = 1,
   kRegionUnknown = 2,
@@ -24,7 +26,24 @@ enum class ErrorNumber : uint8_t {
   kLongMonthDayInvalid = 12,
   kIllegalCharacters = 13,
   kNotFifteenDigits = 14,
+  kNotEighteenCharacters = 15,
+  kBornAfterToday = 16,
 };
+
+/// Every finding, in number order.
+inline constexpr ErrorNumber kEveryFinding[] = {
+    ErrorNumber::kRegionNotNumeric,     ErrorNumber::kRegionUnknown,
+    ErrorNumber::kBirthDateNotNumeric,  ErrorNumber::kSequenceNotNumeric,
+    ErrorNumber::kCheckPositionInvalid, ErrorNumber::kCheckCharacterWrong,
+    ErrorNumber::kYearTooEarly,         ErrorNumber::kMonthInvalid,
+    ErrorNumber::kFebruaryDayInvalid,   ErrorNumber::kShortMonthDayInvalid,
+    ErrorNumber::kLongMonthDayInvalid,  ErrorNumber::kIllegalCharacters,
+    ErrorNumber::kNotFifteenDigits,     ErrorNumber::kNotEighteenCharacters,
+    ErrorNumber::kBornAfterToday,
+};
+
+/// The size of a table indexed by the findings' numbers.
+inline constexpr size_t kFindingSlots = static_cast<size_t>(ErrorNumber::kBornAfterToday) + 1;
 
 /// The message of finding `n` in GBK, e.g. "输入数据错误1：前六位不全是数字。".
 /// Empty for a value that names no finding.
@@ -38,10 +57,10 @@ class ErrorList {
 
   /// Empties the list; done at the start of every cycle.
   void Clear() { LONG = 0; }
-  /// Adds `n` at the end. The rules add at most 8 findings to one number (6 from
-  /// the validator, 2 from the 15-to-18 conversion), so a full list cannot occur;
-  /// should it ever, the finding is dropped: the first ten stand, nothing is
-  /// written past the last slot.
+  /// Adds `n` at the end. The rules add at most 10 findings to one number (6 from
+  /// the validator, 2 from the 15-to-18 conversion, 2 from the strict rules), so
+  /// an overfull list cannot occur; should it ever, the finding is dropped: the
+  /// first ten stand, nothing is written past the last slot.
   void Append(ErrorNumber n);
   int count() const { return LONG; }
   bool empty() const { return LONG == 0; }

@@ -1,6 +1,7 @@
 #include "core/validator.h"
 
 #include <cstdint>
+#include <tuple>
 
 #include "base/ascii.h"
 #include "core/calendar.h"
@@ -11,6 +12,7 @@ namespace cnid {
 namespace {
 
 constexpr int32_t kEarliestYear = 1840;
+constexpr size_t kNumberLength = 18;
 
 /// Positions `first`..`first + width - 1` (1-based) of `number`, cut at its end:
 /// empty when the field begins after the last character.
@@ -56,11 +58,19 @@ void CheckDay(int32_t year, int32_t month, int32_t day, ErrorList& errors) {
   }
 }
 
+/// Calls `rule` with the year, month and day of the date text `when`, each cut
+/// off piece 0.
+template <typename Rule>
+void OnDate(std::string_view when, Rule rule) {
+  rule(Value(Field(when, 1, 4)), Value(Field(when, 5, 2)), Value(Field(when, 7, 2)));
+}
+
 }  // namespace
 
 void SEARCH(std::string_view when, ErrorList& errors) {
-  CheckBirthDate(Value(Field(when, 1, 4)), Value(Field(when, 5, 2)), Value(Field(when, 7, 2)),
-                 errors);
+  OnDate(when, [&errors](int32_t year, int32_t month, int32_t day) {
+    CheckBirthDate(year, month, day, errors);
+  });
 }
 
 void CheckBirthDate(int32_t year, int32_t month, int32_t day, ErrorList& errors) {
@@ -68,6 +78,17 @@ void CheckBirthDate(int32_t year, int32_t month, int32_t day, ErrorList& errors)
   if (year < kEarliestYear) errors.Append(ErrorNumber::kYearTooEarly);
   if (month < 1 || month > 12) errors.Append(ErrorNumber::kMonthInvalid);
   CheckDay(year, month, day, errors);
+}
+
+void CheckLength(size_t characters, ErrorList& errors) {
+  if (characters != kNumberLength) errors.Append(ErrorNumber::kNotEighteenCharacters);
+}
+
+void CheckBornByToday(int32_t year, int32_t month, int32_t day, LocalDate today,
+                      ErrorList& errors) {
+  if (month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month)) return;
+  const std::tuple<int32_t, int32_t, int32_t> now{today.year, today.month, today.day};
+  if (std::tie(year, month, day) > now) errors.Append(ErrorNumber::kBornAfterToday);
 }
 
 NumberFacts JIANYAN(std::string_view number, const RegionTable& regions, ErrorList& errors) {
@@ -103,6 +124,20 @@ NumberFacts JIANYAN(std::string_view number, const RegionTable& regions, ErrorLi
     errors.Append(ErrorNumber::kCheckCharacterWrong);
   }
 
+  return facts;
+}
+
+NumberFacts JudgeNumber(std::string_view number, size_t characters, Rules rules, LocalDate today,
+                        const RegionTable& regions, ErrorList& errors) {
+  NumberFacts facts = JIANYAN(number, regions, errors);
+  if (rules == Rules::kStrict) {
+    CheckLength(characters, errors);
+    if (IsNumeric(facts.when)) {
+      OnDate(facts.when, [&](int32_t year, int32_t month, int32_t day) {
+        CheckBornByToday(year, month, day, today, errors);
+      });
+    }
+  }
   return facts;
 }
 

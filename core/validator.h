@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/console.h"
 #include "core/error_list.h"
 #include "core/region_table.h"
 
@@ -33,6 +34,26 @@ void SEARCH(std::string_view when, ErrorList& errors);
 
 /// SEARCH's rules on a date already read as numbers.
 void CheckBirthDate(int32_t year, int32_t month, int32_t day, ErrorList& errors);
+
+/// The rules a number is judged by. The menu's are the interactive program's: a
+/// text is judged by its first 18 characters, and a birth date may lie in the
+/// future. The strict rules, the command line's unless it is asked for the menu's,
+/// find what the menu's let pass: after the menu's findings they add 15 for a text
+/// that is not 18 characters long and 16 for a birth date after today.
+enum class Rules : uint8_t { kMenu, kStrict };
+
+/// Finding 15 unless the text is 18 characters long.
+void CheckLength(size_t characters, ErrorList& errors);
+
+/// Finding 16 when `year`-`month`-`day` is a day of the calendar after `today`. A
+/// date the birth-date rules refuse is not a day, and lies neither before nor after.
+void CheckBornByToday(int32_t year, int32_t month, int32_t day, LocalDate today, ErrorList& errors);
+
+/// The verdict of `rules` on `number` (GBK), a text of `characters` characters of
+/// which only the first 18 need be in `number`: JIANYAN's findings, then, under
+/// the strict rules, 15 and 16 (only for a birth-date field of digits).
+NumberFacts JudgeNumber(std::string_view number, size_t characters, Rules rules, LocalDate today,
+                        const RegionTable& regions, ErrorList& errors);
 
 }  // namespace cnid
 

@@ -1,7 +1,9 @@
 // Feeds arbitrary byte strings to the validator and checks what must hold for any
 // input: no crash and no read outside the text (AddressSanitizer), at most six
 // findings, a wrong check character only ever as the sole finding, and "valid"
-// exactly when an independent reading of the number says so.
+// exactly when an independent reading of the number says so; under the strict
+// rules the same findings followed by 15 exactly for a text that is not 18 long
+// and 16 exactly for a day of the calendar after today.
 
 #include <chrono>
 #include <cstddef>
@@ -32,6 +34,29 @@ int Number(std::string_view digits) {
   int value = 0;
   for (char ch : digits) value = value * 10 + (ch - '0');
   return value;
+}
+
+constexpr cnid::LocalDate kToday = {2026, 12, 13, 0};
+
+/// Whether positions 7 to 14 of `text` are digits that name a day of the calendar
+/// after kToday. As the birth-date rules read a text cut short, a piece that its
+/// end cuts is read as far as it goes ("2656121" is 2656-12-01).
+bool BornAfterToday(std::string_view text) {
+  if (text.size() <= 6) return false;
+  const std::string_view date = text.substr(6, 8);
+  for (const char ch : date) {
+    if (!IsDigit(ch)) return false;
+  }
+  const auto piece = [date](size_t at, size_t width) {
+    return at < date.size() ? Number(date.substr(at, width)) : 0;
+  };
+  const std::chrono::year_month_day born{std::chrono::year{piece(0, 4)},
+                                         std::chrono::month{static_cast<unsigned>(piece(4, 2))},
+                                         std::chrono::day{static_cast<unsigned>(piece(6, 2))}};
+  const std::chrono::year_month_day today{std::chrono::year{kToday.year},
+                                          std::chrono::month{kToday.month},
+                                          std::chrono::day{kToday.day}};
+  return born.ok() && born > today;
 }
 
 /// The number read from scratch: 17 digits and a check digit or X in the first 18
@@ -99,5 +124,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ++k;
   }
   Require(k == primed.count() + 1);
+
+  cnid::ErrorList strict;
+  cnid::JudgeNumber(text, text.size(), cnid::Rules::kStrict, kToday, Table(), strict);
+  int at = 1;
+  for (int j = 1; j <= errors.count(); ++j, ++at) {
+    Require(at <= strict.count() && strict.at(at) == errors.at(j));
+  }
+  if (text.size() != 18) {
+    Require(at <= strict.count() && strict.at(at) == cnid::ErrorNumber::kNotEighteenCharacters);
+    ++at;
+  }
+  if (BornAfterToday(text)) {
+    Require(at <= strict.count() && strict.at(at) == cnid::ErrorNumber::kBornAfterToday);
+    ++at;
+  }
+  Require(at == strict.count() + 1);
   return 0;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/decimal_text.h"
+#include "core/calendar.h"
 #include "core/check_character.h"
 
 namespace cnid {

@@ -51,18 +51,20 @@ std::optional<NumberGenerator> NumberGenerator::Plan(const RegionTable& table,
     error = {.problem = GenerationProblem::kTooFewForUnique, .admissible = numbers.size()};
     return std::nullopt;
   }
-  return NumberGenerator(table, drawing, std::move(numbers), interactive,
-                         static_cast<int>(today.year()), request);
+  return NumberGenerator(table, drawing, std::move(numbers), interactive, today, request);
 }
 
 NumberGenerator::NumberGenerator(const RegionTable& table, const RegionTable& drawing,
-                                 AdmissibleNumbers numbers, bool interactive, int32_t current_year,
+                                 AdmissibleNumbers numbers, bool interactive,
+                                 std::chrono::year_month_day today,
                                  const GenerationRequest& request)
     : table_(&table),
       drawing_(&drawing),
       numbers_(std::move(numbers)),
       interactive_(interactive),
-      current_year_(current_year),
+      today_{static_cast<uint16_t>(static_cast<int>(today.year())),
+             static_cast<uint16_t>(static_cast<unsigned>(today.month())),
+             static_cast<uint16_t>(static_cast<unsigned>(today.day()))},
       invalid_(request.invalid),
       random_(request.seed) {
   if (request.unique) order_.emplace(numbers_.size(), request.seed);
@@ -77,13 +79,15 @@ GeneratedNumber NumberGenerator::Next() {
             ? invalid_.front()
             : invalid_[random_.UniformBelow(static_cast<uint32_t>(invalid_.size()))];
     Spoil(made.number, kind, random_, *table_);
-    JIANYAN(made.number.text(), *table_, made.errors);
+    const std::string_view text = made.number.text();
+    // Only ASCII is put in: a byte is a character.
+    JudgeNumber(text, text.size(), Rules::kStrict, today_, *table_, made.errors);
   }
   return made;
 }
 
 RandomNumber NumberGenerator::NextValid() {
-  if (interactive_) return DrawNumber(random_, *drawing_, current_year_);
+  if (interactive_) return DrawNumber(random_, *drawing_, today_.year);
   if (order_) return Compose(numbers_.At((*order_)(made_)));
   return Compose(numbers_.Draw(random_));
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "console/console.h"
 #include "core/error_list.h"
 #include "core/region_table.h"
 #include "services/generator/admissible_numbers.h"
@@ -35,10 +36,11 @@ struct GenerationRequest {
   bool filtered() const { return regions.any() || !births.empty() || sex != Sex::kAny; }
 };
 
-/// One generated number and what the validator finds in it.
+/// One generated number and what the rules find in it.
 struct GeneratedNumber {
   RandomNumber number;
-  /// Empty for a valid number; for a spoilt one, exactly the validator's findings.
+  /// Empty for a valid number; for a spoilt one, exactly the findings of the
+  /// strict rules, by which the command line judges unless told otherwise.
   ErrorList errors;
 };
 
@@ -73,7 +75,8 @@ class NumberGenerator {
 
  private:
   NumberGenerator(const RegionTable& table, const RegionTable& drawing, AdmissibleNumbers numbers,
-                  bool interactive, int32_t current_year, const GenerationRequest& request);
+                  bool interactive, std::chrono::year_month_day today,
+                  const GenerationRequest& request);
 
   RandomNumber NextValid();
   RandomNumber Compose(const NumberParts& parts) const;
@@ -82,7 +85,7 @@ class NumberGenerator {
   const RegionTable* drawing_;
   AdmissibleNumbers numbers_;
   bool interactive_;
-  int32_t current_year_;
+  LocalDate today_;
   std::optional<KeyedPermutation> order_;
   std::vector<InvalidKind> invalid_;
   RandomSource random_;

@@ -58,14 +58,6 @@ char* PutField(char* out, const FieldDigits<Values, Width>& field, int32_t value
 
 }  // namespace
 
-int DaysInMonth(int32_t year, int month) {
-  // Looked up, not branched on: the month and the year are drawn at random, and
-  // a branch on either would be mispredicted for many numbers. Only February
-  // asks for the leap year rule, in one number of twelve.
-  static constexpr int8_t kDays[13] = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return kDays[month] + static_cast<int>(month == 2 && IsLeapYear(year));
-}
-
 uint32_t RegionDrawBound(const RegionTable& regions) {
   if (regions.first_code() == RegionTable::kFirstCode &&
       regions.last_code() == RegionTable::kLastCode) {

@@ -41,9 +41,6 @@ RandomNumber DrawNumber(RandomSource& random, const RegionTable& regions, int32_
 /// `sequence` (1 to 999) and its check character.
 RandomNumber ComposeNumber(int32_t code, int32_t year, int month, int day, int sequence);
 
-/// Days of `month` (1..12) in `year`: 28 or 29 for February by the leap year rule.
-int DaysInMonth(int32_t year, int month);
-
 }  // namespace cnid
 
 #endif  // CNID_SERVICES_GENERATOR_RANDOM_NUMBER_H_

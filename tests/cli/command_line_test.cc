@@ -3,11 +3,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "cli/csv_field.h"
+#include "cli/text_encoding.h"
 #include "core/error_list.h"
 #include "gtest/gtest.h"
 #include "tests/cli/cnid_run.h"
@@ -41,7 +43,8 @@ std::string ErrorsOf(const std::string& line, const std::string& format) {
 }
 
 // The validator's own crafted cases come out of check with exactly its error
-// numbers, in its order, in every format.
+// numbers, in its order, in every format: the strict rules' by default, the
+// menu's with --rules menu.
 TEST(Check, GivesTheValidatorsFindingsInEveryFormat) {
   std::string input;
   std::vector<testing::CraftedNumber> rows;
@@ -52,14 +55,19 @@ TEST(Check, GivesTheValidatorsFindingsInEveryFormat) {
     input += row.number + "\n";
   }
   for (const std::string format : {"tsv", "csv", "jsonl"}) {
-    // The crafted cases are those of the interactive program's table.
-    const Outcome outcome = Cnid({"check", "--regions", "2011", "--format", format}, input);
-    EXPECT_EQ(outcome.status, 1);
-    const std::vector<std::string> lines = Lines(outcome.out);
-    ASSERT_EQ(lines.size(), rows.size()) << format;
-    for (size_t i = 0; i < rows.size(); ++i) {
-      EXPECT_EQ(ErrorsOf(lines[i], format), Joined(rows[i].expected))
-          << format << " \"" << rows[i].number << '"';
+    for (const std::string rules : {"strict", "menu"}) {
+      // The crafted cases are those of the interactive program's table.
+      std::vector<std::string> args = {"check", "--regions", "2011", "--format", format};
+      if (rules == "menu") args.insert(args.end(), {"--rules", "menu"});
+      const Outcome outcome = Cnid(args, input);
+      EXPECT_EQ(outcome.status, 1);
+      const std::vector<std::string> lines = Lines(outcome.out);
+      ASSERT_EQ(lines.size(), rows.size()) << format;
+      for (size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(ErrorsOf(lines[i], format),
+                  Joined(rules == "menu" ? rows[i].expected : rows[i].strict()))
+            << format << " " << rules << " \"" << rows[i].number << '"';
+      }
     }
   }
 }
@@ -83,8 +91,9 @@ TEST(Check, RecordsCarryTheKeysScriptsRelyOn) {
                           R"("in_force":null,"current":null,"birth_date":null,"sex":null,)"
                           R"("age":null,"same_birthday":null})");
 
-  const Outcome tsv =
-      Cnid({"check", "--encoding", "gbk", "--crlf"}, WithCheck("11010520270101123"));
+  // Born after today: valid under the menu's rules, with no age to give.
+  const Outcome tsv = Cnid({"check", "--encoding", "gbk", "--crlf", "--rules", "menu"},
+                           WithCheck("11010520270101123"));
   EXPECT_EQ(tsv.out, WithCheck("11010520270101123") +
                          "\tvalid\t\t110105\t北京市朝阳区\t2027-01-01\tm\t\r\n");
 }
@@ -192,16 +201,79 @@ TEST(Check, FiltersAndCounts) {
   EXPECT_TRUE(invalid[0].starts_with("abc\tinvalid\t1,3,5,6"));
   EXPECT_EQ(Cnid({"check", "-q"}, input).out, "");
 
+  // The findings in number order, 15 and 16 only where the rules can give them.
   const Outcome count = Cnid({"check", "--count"}, input);
   EXPECT_EQ(count.status, 1);
   EXPECT_EQ(count.out,
-            "lines\t4\nvalid\t2\ninvalid\t2\nerror_1\t1\nerror_2\t0\nerror_3\t1\nerror_8\t0\n"
-            "error_9\t0\nerror_10\t0\nerror_11\t0\nerror_12\t0\nerror_5\t1\nerror_6\t1\n"
-            "error_7\t1\n");
+            "lines\t4\nvalid\t2\ninvalid\t2\nerror_1\t1\nerror_2\t0\nerror_3\t1\nerror_5\t1\n"
+            "error_6\t1\nerror_7\t1\nerror_8\t0\nerror_9\t0\nerror_10\t0\nerror_11\t0\n"
+            "error_12\t0\nerror_15\t1\nerror_16\t0\n");
   EXPECT_EQ(Cnid({"check", "--count", "--format", "jsonl"}, input).out,
-            R"({"lines":4,"valid":2,"invalid":2,"errors":{"1":1,"2":0,"3":1,"8":0,"9":0,)"
-            R"("10":0,"11":0,"12":0,"5":1,"6":1,"7":1}})"
+            R"({"lines":4,"valid":2,"invalid":2,"errors":{"1":1,"2":0,"3":1,"5":1,"6":1,)"
+            R"("7":1,"8":0,"9":0,"10":0,"11":0,"12":0,"15":1,"16":0}})"
             "\n");
+  EXPECT_EQ(Cnid({"check", "--count", "--format", "csv", "--rules", "menu"}, input).out,
+            "lines,4\nvalid,2\ninvalid,2\nerror_1,1\nerror_2,0\nerror_3,1\nerror_5,1\n"
+            "error_6,1\nerror_7,1\nerror_8,0\nerror_9,0\nerror_10,0\nerror_11,0\n"
+            "error_12,0\n");
+}
+
+// The command line's rules are strict unless --rules menu asks for the
+// interactive program's verdict: a text of other than 18 characters (counted as
+// a person counts them, after --clean) is error 15, a birth date after today 16.
+TEST(Check, StrictRulesUnlessTheMenusAreAskedFor) {
+  const std::string born_2099 = WithCheck("11010520990101001");
+  const struct {
+    std::vector<std::string> options;
+    std::string input;
+    std::string strict;  // the error numbers by default
+    std::string menu;    // and with --rules menu
+  } rows[] = {
+      {{}, kValid + "1", "15", ""},
+      {{}, kValid + "abc,def garbage", "15", ""},
+      {{}, born_2099, "16", ""},
+      {{}, WithCheck("11010520261213001"), "", ""},  // born today
+      {{}, WithCheck("11010520261214001"), "16", ""},
+      {{}, born_2099 + " ", "15,16", ""},
+      {{"--clean"}, born_2099 + " ", "16", ""},
+      {{"--clean"}, " " + kValid + "\t", "", ""},
+      {{}, "11010519491231002", "6,15", "6"},
+      // Characters, not bytes: 18 full-width digits are 18 characters.
+      {{}, "１１０１０５１９４９１２３１００２Ｘ", "1,3,5,6", "1,3,5,6"},
+      {{"--clean"}, "１１０１０５１９４９１２３１００２Ｘ", "", ""},
+      {{"--encoding", "gbk"}, kValid + "北", "15", ""},
+      {{"--encoding", "gbk", "--clean"}, "１１０１０５１９４９１２３１００２Ｘ", "", ""},
+  };
+  for (const auto& row : rows) {
+    for (const bool menu : {false, true}) {
+      std::vector<std::string> args = {"check"};
+      args.insert(args.end(), row.options.begin(), row.options.end());
+      if (menu) args.insert(args.end(), {"--rules", "menu"});
+      // The test's texts are GBK; UTF-8 input is made from them.
+      const bool gbk = std::find(args.begin(), args.end(), "gbk") != args.end();
+      const std::string input = gbk ? row.input : Recoder("GBK", "UTF-8").Convert(row.input);
+      const Outcome outcome = Cnid(args, input + "\n");
+      const std::string& expected = menu ? row.menu : row.strict;
+      EXPECT_EQ(outcome.status, expected.empty() ? 0 : 1) << input << (menu ? " menu" : "");
+      const std::vector<std::string> lines = Lines(outcome.out);
+      ASSERT_EQ(lines.size(), 1U);
+      std::string scratch;
+      const int errors_field = std::find(args.begin(), args.end(), "--clean") != args.end() ? 4 : 3;
+      EXPECT_EQ(CsvField(lines[0], errors_field, '\t', scratch), expected)
+          << input << (menu ? " menu" : "");
+    }
+  }
+  // info judges by the same rules.
+  EXPECT_EQ(Cnid({"info", born_2099}, "", {}, "GBK").out,
+            std::string(MessageText(ErrorNumber::kBornAfterToday)) + "\n");
+  EXPECT_EQ(Cnid({"info", kValid + "1"}, "", {}, "GBK").out,
+            std::string(MessageText(ErrorNumber::kNotEighteenCharacters)) + "\n");
+  const Outcome menu = Cnid({"info", "--rules", "menu", kValid + "1"}, "", {}, "GBK");
+  EXPECT_EQ(menu.status, 0);
+  EXPECT_TRUE(menu.out.starts_with("户口：北京市朝阳区\n")) << menu.out;
+  EXPECT_NE(Cnid({"info", "--format", "jsonl", born_2099}).out.find(R"("errors":[{"code":16,)"),
+            std::string::npos);
+  EXPECT_EQ(Cnid({"check", "--rules", "lax"}, kValid).status, 2);
 }
 
 // One field of quoted CSV rows: commas, quotes and line breaks inside fields,
@@ -223,7 +295,7 @@ TEST(Check, ColumnOfQuotedCsvWithHeader) {
                                     "\tregion_status",
                                     kValid + "\tvalid\t\t110105\t北京市朝阳区\t1949-12-31\tf\t",
                                     "110105194912310021\tinvalid\t7\t\t\t\t\t",
-                                    "1101\\n05\tinvalid\t1,8,9,12,5,6\t\t\t\t\t",
+                                    "1101\\n05\tinvalid\t1,8,9,12,5,6,15\t\t\t\t\t",
                                 }));
   const Outcome tab =
       Cnid({"check", "--column", "3", "--delimiter", "\\t"}, "a\tb\t" + kValid + "\n");
@@ -277,7 +349,7 @@ TEST(Check, InputThatIsNotTextIsReportedByLine) {
 
   // A GBK text read as UTF-8 is reported, and reads right as GBK.
   EXPECT_EQ(Cnid({"check"}, kValid + "北京\n").status, 2);
-  EXPECT_EQ(Cnid({"check", "--encoding", "gbk"}, kValid + "北京\n").status, 0);
+  EXPECT_EQ(Cnid({"check", "--encoding", "gbk", "--rules", "menu"}, kValid + "北京\n").status, 0);
 }
 
 // A header row is a line of the input like the others: one that is not text of
@@ -324,12 +396,14 @@ TEST(Check, Gb18030InputAndOutput) {
 }
 
 TEST(Check, LongLinesAndMissingLineEnds) {
+  // Judged by their first 18 characters under the menu's rules, as typed.
   const std::string long_line = kValid + std::string(3'000'000, 'a');
-  const Outcome outcome = Cnid({"check", "--count"}, long_line + "\n" + kValid);
+  const Outcome outcome = Cnid({"check", "--count", "--rules", "menu"}, long_line + "\n" + kValid);
   EXPECT_EQ(outcome.status, 0);
   EXPECT_TRUE(outcome.out.starts_with("lines\t2\nvalid\t2\n"));
   // "\tvalid\t\t110105\t", the region name (18 bytes of UTF-8), "\t1949-12-31\tf\t\n".
-  EXPECT_EQ(Cnid({"check"}, long_line).out.size(), long_line.size() + 48);
+  EXPECT_EQ(Cnid({"check", "--rules", "menu"}, long_line).out.size(), long_line.size() + 48);
+  EXPECT_TRUE(Cnid({"check", "--count"}, long_line).out.starts_with("lines\t1\nvalid\t0\n"));
 }
 
 TEST(Convert, BothWaysWithEachCentury) {
@@ -342,7 +416,7 @@ TEST(Convert, BothWaysWithEachCentury) {
       {{}, "110105051231002", WithCheck("11010519051231002")},  // 19 by default
       {{"--century", "20"}, "110105051231002", WithCheck("11010520051231002")},
       {{"--century", "18"}, "110105491231002", WithCheck("11010518491231002")},
-      {{"--century-from-today"}, "110105261231002", WithCheck("11010520261231002")},
+      {{"--century-from-today"}, "110105261213002", WithCheck("11010520261213002")},
       {{"--century-from-today"}, "110105271231002", WithCheck("11010519271231002")},
       {{}, kValid, "110105491231002"},
       {{}, "11010519491231002x", "110105491231002"},
@@ -368,14 +442,21 @@ TEST(Convert, ResultsThatFailAreReportedWithTheirErrors) {
     std::string input;
     std::string errors;
   } rows[] = {
-      {{}, "110105491331002", "9"},     // month 13
-      {{}, "660000491231002", "2,2"},   // unlisted: from the conversion, then validation
-      {{}, "1101054912 1002", "13,6"},  // a blank among 14 digits
+      {{}, "110105491331002", "9"},    // month 13
+      {{}, "660000491231002", "2,2"},  // unlisted: from the conversion, then validation
+      // A blank among 14 digits; the 17 characters made of them are too few.
+      {{}, "1101054912 1002", "13,6,15"},
+      {{"--rules", "menu"}, "1101054912 1002", "13,6"},
       // 18 characters refused by --to 18: the century goes in after six digits,
       // so month 49 is what validation finds.
-      {{"--to", "18"}, kValid, "13,9"},
-      {{"--to", "18"}, "110105194912310021", "14,9"},
-      {{"--to", "15"}, "110105491231002", "9,12,6"},
+      {{"--to", "18"}, kValid, "13,9,15"},
+      {{"--to", "18"}, "110105194912310021", "14,9,15"},
+      {{"--to", "18", "--rules", "menu"}, "110105194912310021", "14,9"},
+      {{"--to", "15"}, "110105491231002", "9,12,6,15"},
+      {{"--to", "15", "--rules", "menu"}, "110105491231002", "9,12,6"},
+      // Born after today, in the century asked for.
+      {{"--century", "20"}, "110105991231002", "16"},
+      {{}, kValid + "1", "15"},
       {{"--century", "17"}, "110105491231002", "8"},
       {{}, "110105194912310021", "7"},
   };
@@ -388,6 +469,41 @@ TEST(Convert, ResultsThatFailAreReportedWithTheirErrors) {
     const std::string line = Lines(outcome.out).at(0);
     EXPECT_EQ(CsvField(line, 2, '\t', scratch), "") << row.input;
     EXPECT_EQ(CsvField(line, 4, '\t', scratch), row.errors) << row.input;
+  }
+}
+
+// A line is 15 or 18 long by the characters a person counts, in the input's
+// character set: a Chinese character or a full-width digit is one. --clean is
+// check's.
+TEST(Convert, CountsCharactersNotBytes) {
+  const std::string chinese = "11010549123100北";  // 15 characters: not 15 digits (13)
+  const std::string full_width = "１１０１０５４９１２３１００２";
+  const struct {
+    std::vector<std::string> options;
+    std::string input;   // GBK, as the test's texts are
+    std::string fields;  // after the input: [cleaned,] result, valid, errors
+  } rows[] = {
+      {{"--encoding", "gbk"}, chinese, "\t\tinvalid\t13,6,15"},
+      {{}, chinese, "\t\tinvalid\t13,6,15"},
+      {{"--rules", "menu"}, chinese, "\t\tinvalid\t13,6"},
+      {{}, full_width, "\t\tinvalid\t13,"},
+      {{"--clean"}, full_width, "\t110105491231002\t" + kValid + "\tvalid\t\t110105"},
+      {{"--clean", "--encoding", "gbk"},
+       " " + full_width,
+       "\t110105491231002\t" + kValid + "\tvalid"},
+      {{"--clean"},
+       "１１０１０５１９４９１２３１００２Ｘ",
+       "\t" + kValid + "\t110105491231002\tvalid\t\t110105"},
+  };
+  for (const auto& row : rows) {
+    std::vector<std::string> args = {"convert"};
+    args.insert(args.end(), row.options.begin(), row.options.end());
+    const bool gbk = std::find(args.begin(), args.end(), "gbk") != args.end();
+    const std::string input = gbk ? row.input : Recoder("GBK", "UTF-8").Convert(row.input);
+    const Outcome outcome = Cnid(args, input + "\n");
+    const std::vector<std::string> lines = Lines(outcome.out);
+    ASSERT_EQ(lines.size(), 1U);
+    EXPECT_TRUE(lines[0].starts_with(input + row.fields)) << lines[0];
   }
 }
 

@@ -26,11 +26,11 @@ const RegionTable& AllEditions() {
   return table;
 }
 
-/// The validator's findings under --regions all, joined by commas as the records
-/// write them.
+/// What check finds in `number` by default, under --regions all: the strict
+/// rules' findings on the day Cnid runs, joined by commas as the records write them.
 std::string Findings(const std::string& number) {
   ErrorList list;
-  JIANYAN(number, AllEditions(), list);
+  JudgeNumber(number, number.size(), Rules::kStrict, {2026, 12, 13, 0}, AllEditions(), list);
   std::string text;
   for (const int error : testing::Numbers(list)) {
     text += (text.empty() ? "" : ",") + std::to_string(error);
@@ -91,6 +91,9 @@ TEST(Generate, SpoiltNumbersCarryTheValidatorsFindings) {
       ASSERT_EQ(fields[1], "invalid") << line;
       ASSERT_EQ(fields[2], Findings(fields[0])) << kind << ": " << line;
       ASSERT_FALSE(fields[2].empty()) << line;
+      if (kind == "length") {
+        ASSERT_NE(fields[2].find("15"), std::string::npos) << line;
+      }
     }
   }
   // jsonl adds the check character that a number with error 7 should carry.

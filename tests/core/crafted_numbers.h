@@ -2,12 +2,14 @@
 #define CNID_TESTS_CORE_CRAFTED_NUMBERS_H_
 
 // The validator's crafted cases: numbers that each break chosen rules, with the
-// findings the validator gives them in order. The validator's own test and the
-// command line's check (through every output format) are held to the same table.
+// findings the validator gives them in order, under the menu's rules and under the
+// strict ones. The validator's own test, the command line's fast path and its
+// check (through every output format) are held to the same table.
 
 #include <string>
 #include <vector>
 
+#include "console/console.h"
 #include "core/error_list.h"
 #include "tests/core/reference_check.h"
 
@@ -33,9 +35,22 @@ inline std::vector<int> Findings(const ErrorList& errors) {
   return numbers;
 }
 
+/// The day the strict rules judge the table on: the command line's tests run then.
+inline constexpr LocalDate kToday = {2026, 12, 13, 0};
+
 struct CraftedNumber {
   std::string number;
+  /// The menu's findings.
   std::vector<int> expected;
+  /// What the strict rules find after them on kToday: 15 for a text that is not
+  /// 18 characters long, 16 for a birth date after kToday.
+  std::vector<int> strict_adds = {};
+
+  std::vector<int> strict() const {
+    std::vector<int> all = expected;
+    all.insert(all.end(), strict_adds.begin(), strict_adds.end());
+    return all;
+  }
 };
 
 inline std::vector<CraftedNumber> CraftedNumbers() {
@@ -44,7 +59,8 @@ inline std::vector<CraftedNumber> CraftedNumbers() {
       {kValid, {}},
       {"11010519491231002x", {}},
       {WithCheck("11010519491231123"), {}},
-      {kValid + "trailing text", {}},
+      {kValid + "trailing text", {}, {15}},
+      {kValid + "1", {}, {15}},
       {WithCheck("65900419900101001"), {}},  // the last listed code
       {WithCheck("11000019900101001"), {}},  // the first code of the index
       {WithCheck("13010119900101001"), {}},  // a grouping row is listed
@@ -53,7 +69,7 @@ inline std::vector<CraftedNumber> CraftedNumbers() {
       {"110105194912310020", {7}},
       {"110105194912310029", {7}},
       {WithWrongCheck("11010519491231123"), {7}},
-      {WithWrongCheck("11010519491231123") + "9", {7}},
+      {WithWrongCheck("11010519491231123") + "9", {7}, {15}},
       // Region field.
       {WithCheck("10999919900101001"), {2}},
       {WithCheck("66000019900101001"), {2}},
@@ -86,7 +102,18 @@ inline std::vector<CraftedNumber> CraftedNumbers() {
       {WithCheck("11010519900000001"), {9, 12}},
       {WithCheck("11010500000000001"), {8, 9, 12}},
       {WithCheck("11010518000230001"), {8, 10}},
-      {WithCheck("11010529990101001"), {}},
+      {WithCheck("11010529990101001"), {}, {16}},
+      // Today and the days around it; a day that does not exist lies nowhere.
+      {WithCheck("11010520261212001"), {}},
+      {WithCheck("11010520261213001"), {}},
+      {WithCheck("11010520261214001"), {}, {16}},
+      {WithCheck("11010520270101001"), {}, {16}},
+      {WithCheck("11010520280229001"), {}, {16}},
+      {WithCheck("11010520270229001"), {10}},
+      {WithCheck("11010520261232001"), {12}},
+      {WithCheck("11010520261300001"), {9, 12}},
+      {WithWrongCheck("11010520990101001"), {7}, {16}},
+      {WithCheck("11010520991301001") + "9", {9}, {15}},
       // Month 13, day 31: only the month is wrong, and the check character is
       // not compared once a finding stands.
       {WithCheck("11010519901331001"), {9}},
@@ -103,13 +130,14 @@ inline std::vector<CraftedNumber> CraftedNumbers() {
       {std::string("11010519491231002") + '\0', {6}},
       {WithCheck("11010519901300001").substr(0, 17) + "?", {9, 12, 6}},
       // Short texts: fields are cut at the end; nothing stands at position 18.
-      {"", {1, 3, 5, 6}},
-      {"12345", {2, 3, 5, 6}},
-      {"110105", {3, 5, 6}},
-      {"1101051990", {9, 12, 5, 6}},
-      {"11010519491231", {5, 6}},
-      {"110105194912310", {6}},
-      {"11010519491231002", {6}},
+      {"", {1, 3, 5, 6}, {15}},
+      {"12345", {2, 3, 5, 6}, {15}},
+      {"110105", {3, 5, 6}, {15}},
+      {"1101051990", {9, 12, 5, 6}, {15}},
+      {"11010520991231", {5, 6}, {15, 16}},
+      {"11010519491231", {5, 6}, {15}},
+      {"110105194912310", {6}, {15}},
+      {"11010519491231002", {6}, {15}},
       // The most one number can collect.
       {"00000000000000abc?", {2, 8, 9, 12, 5, 6}},
   };

@@ -41,6 +41,8 @@ TEST(ErrorList, MessageTexts) {
       {ErrorNumber::kLongMonthDayInvalid, "输入数据错误12：大月日期错误！"},
       {ErrorNumber::kIllegalCharacters, "输入数据错误13：有不合法字符输入。"},
       {ErrorNumber::kNotFifteenDigits, "输入数据错误14：有效身份证号位数并非15位。"},
+      {ErrorNumber::kNotEighteenCharacters, "输入数据错误15：身份证号位数并非18位。"},
+      {ErrorNumber::kBornAfterToday, "输入数据错误16：生日在今天之后。"},
   };
   const std::string prefix = "输入数据错误";
   for (const auto& row : rows) {
@@ -53,6 +55,7 @@ TEST(ErrorList, MessageTexts) {
     EXPECT_LE(MessageText(row.number).size(), 42u) << n;
   }
   EXPECT_EQ(MessageText(ErrorNumber{4}), "");
+  EXPECT_EQ(MessageText(ErrorNumber{17}), "");
 }
 
 }  // namespace

@@ -34,6 +34,33 @@ TEST(Validator, RulesInOrder) {
   EXPECT_EQ(Validate("北京市朝阳区123456"), (std::vector<int>{1, 3}));
 }
 
+std::vector<int> Judged(std::string_view number, size_t characters, Rules rules,
+                        LocalDate today = testing::kToday) {
+  ErrorList errors;
+  JudgeNumber(number, characters, rules, today, FilledTable(), errors);
+  return Findings(errors);
+}
+
+// The menu's rules are the validator's, whatever the length and the date; the
+// strict ones add their findings after the validator's.
+TEST(Validator, StrictRulesAddLengthAndFutureBirthDate) {
+  for (const auto& row : testing::CraftedNumbers()) {
+    EXPECT_EQ(Judged(row.number, row.number.size(), Rules::kMenu), row.expected)
+        << '"' << row.number << '"';
+    EXPECT_EQ(Judged(row.number, row.number.size(), Rules::kStrict), row.strict())
+        << '"' << row.number << '"';
+  }
+  // The length is counted in characters, which the caller knows: the validator
+  // sees no more than the first 18 of them.
+  EXPECT_EQ(Judged(kValid, 19, Rules::kStrict), std::vector<int>{15});
+  EXPECT_EQ(Judged(kValid + "trailing", 18, Rules::kStrict), std::vector<int>{});
+  // Today is the caller's: a birth date is after it or not by the day given.
+  const std::string born = WithCheck("11010520000101001");
+  EXPECT_EQ(Judged(born, 18, Rules::kStrict, {1999, 12, 31, 0}), std::vector<int>{16});
+  EXPECT_EQ(Judged(born, 18, Rules::kStrict, {2000, 1, 1, 0}), std::vector<int>{});
+  EXPECT_EQ(Judged(born, 18, Rules::kStrict, {1999, 2, 1, 0}), std::vector<int>{16});
+}
+
 TEST(Validator, LeavesRegionNameAndDateText) {
   ErrorList errors;
   const NumberFacts valid = JIANYAN(kValid, FilledTable(), errors);

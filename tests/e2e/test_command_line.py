@@ -232,6 +232,41 @@ class CommandLine(unittest.TestCase):
         self.assertEqual(gbk.returncode, 0)
         self.assertIn("北京市朝阳区".encode("gbk"), gbk.stdout)
 
+    def test_strict_rules_unless_the_menus_are_asked_for(self):
+        born_2099 = with_check_character("11010520990101001")
+        lines = (VALID + "1\n" + VALID + "abc,def garbage\n" + born_2099 + "\n").encode()
+        strict = cnid("check", stdin=lines)
+        self.assertEqual(strict.returncode, 1)
+        self.assertEqual([line.split("\t")[1:3] for line in strict.stdout.decode().splitlines()],
+                         [["invalid", "15"], ["invalid", "15"], ["invalid", "16"]])
+        # The menu's verdict, as the command line gave it before it had rules of its own.
+        menu = cnid("check", "--rules", "menu", stdin=lines)
+        self.assertEqual(menu.returncode, 0)
+        self.assertEqual(menu.stdout.decode().splitlines(), [
+            VALID + "1\tvalid\t\t110105\t北京市朝阳区\t1949-12-31\tf\t",
+            VALID + "abc,def garbage\tvalid\t\t110105\t北京市朝阳区\t1949-12-31\tf\t",
+            born_2099 + "\tvalid\t\t110105\t北京市朝阳区\t2099-01-01\tm\t",
+        ])
+        info = cnid("info", "--format", "jsonl", born_2099)
+        self.assertEqual(info.returncode, 1)
+        self.assertEqual(json.loads(info.stdout)["errors"],
+                         [{"code": 16, "text": "输入数据错误16：生日在今天之后。"}])
+        self.assertEqual(cnid("info", "--rules", "menu", born_2099).returncode, 0)
+
+    def test_convert_counts_characters_not_bytes(self):
+        for encoding in ("utf-8", "gbk"):
+            line = "11010549123100北\n".encode(encoding)
+            result = cnid("convert", "--encoding", encoding, stdin=line)
+            self.assertEqual(result.returncode, 1)
+            # Judged as a 15-character line: its own finding is that it holds a
+            # character that is no digit.
+            self.assertEqual(result.stdout.split(b"\t")[3], b"13,6,15", encoding)
+        full_width = "１１０１０５４９１２３１００２\n".encode()
+        self.assertEqual(cnid("convert", stdin=full_width).stdout.split(b"\t")[3][:3], b"13,")
+        cleaned = cnid("convert", "--clean", "--format", "jsonl", stdin=full_width)
+        self.assertEqual(cleaned.returncode, 0)
+        self.assertEqual(json.loads(cleaned.stdout)["result"], VALID)
+
     def test_convert_both_ways(self):
         result = cnid("convert", "--format", "jsonl", stdin=b"110105491231002\n" + VALID.encode())
         records = [json.loads(line) for line in result.stdout.splitlines()]
@@ -247,9 +282,10 @@ class CommandLine(unittest.TestCase):
         self.assertEqual(cnid("check", "--count", no_final_line_end).stdout.splitlines()[:2],
                          [b"lines\t2", b"valid\t2"])
 
-        # A line of 100 MB: judged by its first 18 characters, like a typed one.
+        # A line of 100 MB: judged by the menu's rules by its first 18 characters,
+        # like a typed one.
         huge = self.path("huge", VALID.encode() + b"a" * (100 << 20) + b"\n" + WRONG_CHECK.encode())
-        result = cnid("check", "--count", huge)
+        result = cnid("check", "--count", "--rules", "menu", huge)
         self.assertEqual(result.returncode, 1)
         self.assertEqual(result.stdout.splitlines()[:3], [b"lines\t2", b"valid\t1", b"invalid\t1"])
 
@@ -460,6 +496,25 @@ class TranslatedHelp(unittest.TestCase):
         self.assertTrue(out.startswith(b"lines\t160000\n"))
         self.assertIn(" 行/秒", shown.decode("utf-8"))
         self.assertRegex(shown, rb"\r +\r$")
+
+    def test_the_error_numbers_explained_in_the_locales_language(self):
+        english = self.run_in({"LANG": "C.UTF-8"}, "help", "errors")
+        self.assertEqual(english.returncode, 0)
+        text = english.stdout.decode()
+        numbers = [int(n) for n in re.findall(r"^ ?(\d+)  ", text, re.MULTILINE)]
+        self.assertEqual(numbers, [1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16])
+        self.assertIn("\n15  输入数据错误15：身份证号位数并非18位。\n"
+                      "    The text is not 18 characters long", text)
+        self.assertIn("\n 7  输入数据错误7：第18位验证码错误。\n    The check character", text)
+        chinese = self.run_in({"LANG": "zh_CN.UTF-8"}, "help", "errors").stdout.decode()
+        self.assertIn("\n16  输入数据错误16：生日在今天之后。\n    出生日期在今天之后。", chinese)
+        # Each meaning is translated; the messages are the program's own.
+        meanings = re.findall(r"^    (.+)$", chinese, re.MULTILINE)
+        self.assertEqual(len(meanings), 15)
+        for meaning in meanings:
+            self.assertRegex(meaning, "[\u4e00-\u9fff]")
+        gbk = self.run_in({"LANG": "zh_CN.GBK"}, "help", "errors").stdout
+        self.assertEqual(gbk.decode("gbk"), chinese)
 
     def test_the_interactive_program_keeps_its_own_texts(self):
         shown = []

@@ -124,7 +124,9 @@ class Generate(unittest.TestCase):
             self.assertEqual(record["errors"], verdict["errors"])
             self.assertEqual(record["expected_check"], verdict["expected_check"])
         codes = {error["code"] for record in made for error in record["errors"]}
-        self.assertEqual(codes, {1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 12})
+        # A shortened number may shift a day after today into its birth date (16).
+        self.assertLessEqual({1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 12, 15}, codes)
+        self.assertLessEqual(codes, {1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 12, 15, 16})
 
 
 if __name__ == "__main__":

@@ -35,6 +35,7 @@ else
     [NAME]=名称 [SYNOPSIS]=概述 [DESCRIPTION]=描述 [Keys]=按键 ["Scripted use"]=脚本使用
     [FILES]=文件 [ENVIRONMENT]=环境 ["EXIT STATUS"]=退出状态 [EXAMPLES]=示例
     [COPYRIGHT]=版权 ["SEE ALSO"]=参见 ["COMMAND LINE"]=命令行 [Records]=记录 ["Region codes"]=地区代码
+    ["Error numbers"]=错误编号
     ["check [OPTIONS] [FILE...]"]="check [选项] [文件...]" ["info [OPTIONS] NUMBER..."]="info [选项] 号码..."
     ["convert [OPTIONS] [FILE...]"]="convert [选项] [文件...]" ["generate [OPTIONS]"]="generate [选项]"
     ["regions [OPTIONS]"]="regions [选项]")

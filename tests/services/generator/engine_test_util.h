@@ -2,7 +2,7 @@
 #define CNID_TESTS_SERVICES_GENERATOR_ENGINE_TEST_UTIL_H_
 
 // What the tests of the generate engine share: the filled 2011 table, its codes,
-// and the validator's findings as plain numbers.
+// and the findings of the validator and of the strict rules as plain numbers.
 
 #include <cstdint>
 #include <string_view>
@@ -37,6 +37,14 @@ inline std::vector<int> Numbers(const ErrorList& list) {
 inline std::vector<int> Findings(std::string_view text) {
   ErrorList list;
   JIANYAN(text, Table(), list);
+  return Numbers(list);
+}
+
+/// What the command line's strict rules find in `text` (ASCII) on 13 December
+/// 2026, the day the engine's tests plan on.
+inline std::vector<int> StrictFindings(std::string_view text) {
+  ErrorList list;
+  JudgeNumber(text, text.size(), Rules::kStrict, {2026, 12, 13, 0}, Table(), list);
   return Numbers(list);
 }
 

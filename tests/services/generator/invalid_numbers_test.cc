@@ -84,12 +84,16 @@ TEST(InvalidNumbers, SequenceWithOtherCharactersIsErrorFiveAlone) {
             });
 }
 
+// The menu finds no check character in them; the strict rules also find the
+// length wrong.
 TEST(InvalidNumbers, ShortNumbersLackTheirCheckPosition) {
   std::set<size_t> lengths;
   ForSpoilt(InvalidKind::kLength, 3000,
             [&lengths](const std::string&, const std::string& text, const Errors& errors) {
               ASSERT_TRUE(text.size() >= 15 && text.size() <= 17) << text;
               ASSERT_NE(std::find(errors.begin(), errors.end(), 6), errors.end()) << text;
+              const Errors strict = testing::StrictFindings(text);
+              ASSERT_NE(std::find(strict.begin(), strict.end(), 15), strict.end()) << text;
               lengths.insert(text.size());
             });
   EXPECT_EQ(lengths, (std::set<size_t>{15, 16, 17}));

@@ -19,6 +19,7 @@ using std::chrono::year_month_day;
 using testing::Findings;
 using testing::Listed;
 using testing::Numbers;
+using testing::StrictFindings;
 using testing::Table;
 
 year_month_day Date(int y, unsigned m, unsigned d) {
@@ -151,7 +152,7 @@ TEST(NumberGenerator, UniqueWithoutFiltersNeverRepeats) {
   ASSERT_TRUE(Findings(*seen.begin()).empty());
 }
 
-TEST(NumberGenerator, SpoiltNumbersCarryExactlyTheValidatorsFindings) {
+TEST(NumberGenerator, SpoiltNumbersCarryExactlyTheStrictFindings) {
   GenerationRequest request{
       .count = 6000,
       .seed = 17,
@@ -163,13 +164,13 @@ TEST(NumberGenerator, SpoiltNumbersCarryExactlyTheValidatorsFindings) {
     std::set<std::vector<int>> labels;
     for (int i = 0; i < 6000; ++i) {
       const GeneratedNumber made = generator.Next();
-      const std::vector<int> errors = Findings(made.number.text());
+      const std::vector<int> errors = StrictFindings(made.number.text());
       ASSERT_FALSE(errors.empty()) << made.number.text();
       ASSERT_EQ(Numbers(made.errors), errors) << made.number.text();
       labels.insert(errors);
     }
     // Each kind's own finding came up.
-    for (const int error : {1, 2, 3, 5, 6, 7, 8, 9}) {
+    for (const int error : {1, 2, 3, 5, 6, 7, 8, 9, 15}) {
       EXPECT_TRUE(std::any_of(labels.begin(), labels.end(),
                               [error](const std::vector<int>& l) {
                                 return std::find(l.begin(), l.end(), error) != l.end();
