@@ -12,13 +12,14 @@ constexpr int kValidatorErrors[] = {1, 2, 3, 8, 9, 10, 11, 12, 5, 6, 7};
 
 }  // namespace
 
-void CheckTotals::Add(const ErrorList& errors) {
+void CheckTotals::Add(const NumberRecord& record) {
   ++numbers;
-  if (errors.empty()) {
+  if (record.valid()) {
     ++valid;
     return;
   }
   ++invalid;
+  const ErrorList& errors = record.errors;
   for (int k = 1; k <= errors.count(); ++k) ++by_error[static_cast<size_t>(errors.at(k))];
 }
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "cli/number_record.h"
 #include "cli/output_options.h"
-#include "core/error_list.h"
 
 namespace cnid::cli {
 
@@ -19,7 +19,7 @@ struct CheckTotals {
   std::array<uint64_t, 15> by_error{};  // indexed by error number
 
   /// Counts one number with its findings.
-  void Add(const ErrorList& errors);
+  void Add(const NumberRecord& record);
   void Add(const CheckTotals& other);
 
   /// The totals as lines "lines", "valid", "invalid", then "error_N" for each error

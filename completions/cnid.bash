@@ -47,7 +47,7 @@ _cnid() {
 
   local options
   case $command in
-    check) options="$input --clean $records $regions --only-valid --only-invalid --count -q --quiet" ;;
+    check) options="$input --clean --annotate $records $regions --only-valid --only-invalid --count -q --quiet" ;;
     info) options="--format $regions" ;;
     convert) options="$input $records $regions --only-valid --only-invalid --to --century --century-from-today" ;;
     generate) options="-n --count --seed --verbose --region --born --age --sex --county-only
