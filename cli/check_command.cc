@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "cli/command_error.h"
 #include "cli/help_text.h"
 #include "cli/input_options.h"
 #include "cli/number_judge.h"
@@ -26,18 +27,33 @@ struct CheckOptions {
   bool only_invalid = false;
   bool count = false;
   bool quiet = false;
+  bool annotate = false;
 };
 
+/// --annotate writes rows as they were read, as csv or tsv records extended: it
+/// needs rows of fields in one of those forms, and records to write.
+bool AnnotationFits(const CheckOptions& options, bool format_chosen) {
+  const char delimiter = options.input.delimiter;
+  return options.input.column > 0 && (delimiter == ',' || delimiter == '\t') && !format_chosen &&
+         !options.count && !options.quiet;
+}
+
 int RunCheck(const CheckOptions& options, const Environment& environment) {
+  OutputOptions output = options.output;
+  // Annotated rows are written as they were read: the records take their form.
+  if (options.annotate) {
+    output.format = options.input.delimiter == ',' ? RecordFormat::kCsv : RecordFormat::kTsv;
+  }
   const RegionTable regions = ChooseRegionTable(options.regions);
   const bool lists = !options.count && !options.quiet;
   RecordStreamSettings settings{.command = "check",
                                 .input = options.input,
-                                .output = options.output,
+                                .output = output,
                                 .layout = {.text_key = "input", .cleaned = options.input.clean},
                                 .lists = lists,
                                 .only_valid = options.only_valid,
-                                .only_invalid = options.only_invalid};
+                                .only_invalid = options.only_invalid,
+                                .annotate = options.annotate};
   const RecordStreamResult result = RunRecordStream(settings, environment, [&] {
     return std::make_unique<NumberJudge>(regions, environment.today,
                                          JudgeOptions{.encoding = options.output.encoding,
@@ -65,9 +81,15 @@ Command AddCheckCommand(CLI::App& cnid) {
   AddRecordFilterOptions(*check, options->only_valid, options->only_invalid);
   check->add_flag("--count", options->count, Tr(help::kCount));
   check->add_flag("-q,--quiet", options->quiet, Tr(help::kQuiet));
+  check->add_flag("--annotate", options->annotate, Tr(help::kAnnotate));
   check->footer(Tr(help::kCheckFooter));
-  return {check,
-          [options](const Environment& environment) { return RunCheck(*options, environment); }};
+  const CLI::Option* format = check->get_option("--format");
+  return {check, [options, format](const Environment& environment) {
+            if (options->annotate && !AnnotationFits(*options, format->count() > 0)) {
+              throw CommandError(Tr(help::kAnnotateNeeds));
+            }
+            return RunCheck(*options, environment);
+          }};
 }
 
 }  // namespace cnid::cli

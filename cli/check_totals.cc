@@ -25,13 +25,14 @@ bool CheckCanFind(ErrorNumber n, Rules rules) {
 
 }  // namespace
 
-void CheckTotals::Add(const ErrorList& errors) {
+void CheckTotals::Add(const NumberRecord& record) {
   ++numbers;
-  if (errors.empty()) {
+  if (record.valid()) {
     ++valid;
     return;
   }
   ++invalid;
+  const ErrorList& errors = record.errors;
   for (int k = 1; k <= errors.count(); ++k) ++by_error[static_cast<size_t>(errors.at(k))];
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "cli/number_record.h"
 #include "cli/output_options.h"
 #include "core/error_list.h"
 #include "core/validator.h"
@@ -20,7 +21,7 @@ struct CheckTotals {
   std::array<uint64_t, kFindingSlots> by_error{};  // indexed by error number
 
   /// Counts one number with its findings.
-  void Add(const ErrorList& errors);
+  void Add(const NumberRecord& record);
   void Add(const CheckTotals& other);
 
   /// The totals as lines "lines", "valid", "invalid", then "error_N" for each

@@ -12,12 +12,14 @@
 #include "base/retry_on_interrupt.h"
 #include "cli/command_error.h"
 #include "cli/help_text.h"
+#include "cli/line_ends.h"
 
 namespace cnid::cli {
 
 namespace {
 
 constexpr std::string_view kStandardInput = "-";
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 [[noreturn]] void Fail(const char* format, const std::string& name, int error) {
   throw CommandError(FillIn(Tr(format), {name, std::strerror(error)}));
@@ -25,21 +27,10 @@ constexpr std::string_view kStandardInput = "-";
 
 }  // namespace
 
-size_t RecordEnd(std::string_view data, size_t from, bool quoted) {
-  if (!quoted) return data.find('\n', from);
-  bool in_quotes = false;
-  for (size_t at = from; at < data.size(); ++at) {
-    if (data[at] == '"') {
-      in_quotes = !in_quotes;  // a doubled quote inside a field toggles twice
-    } else if (data[at] == '\n' && !in_quotes) {
-      return at;
-    }
-  }
-  return std::string_view::npos;
-}
-
-ChunkReader::ChunkReader(const std::vector<std::string>& files, int stdin_fd, bool quoted)
-    : quoted_(quoted) {
+ChunkReader::ChunkReader(const std::vector<std::string>& files, int stdin_fd,
+                         std::optional<char> csv_delimiter, bool utf8)
+    : utf8_(utf8) {
+  if (csv_delimiter) csv_.emplace(*csv_delimiter);
   std::vector<std::string> names = files;
   if (names.empty()) names.emplace_back(kStandardInput);
   bool sizes_known = true;
@@ -64,7 +55,7 @@ ChunkReader::ChunkReader(const std::vector<std::string>& files, int stdin_fd, bo
     }
   }
   if (!sizes_known) total_bytes_ = 0;
-  pending_.reserve(2 * kChunkBytes);
+  pending_.reserve(kMaxRowBytes + 2 * kChunkBytes);
 }
 
 ChunkReader::~ChunkReader() {
@@ -89,22 +80,51 @@ bool ChunkReader::ReadBlock() {
   return count > 0;
 }
 
+bool ChunkReader::AwaitingByteOrderMark() {
+  if (!utf8_ || byte_order_mark_checked_) return false;
+  if (pending_.size() < kByteOrderMark.size() && kByteOrderMark.starts_with(pending_)) return true;
+  if (pending_.starts_with(kByteOrderMark)) pending_.erase(0, kByteOrderMark.size());
+  byte_order_mark_checked_ = true;
+  return false;
+}
+
+std::string_view ChunkReader::Scannable() const {
+  std::string_view data = pending_;
+  if (data.ends_with('\r')) data.remove_suffix(1);
+  return data;
+}
+
+size_t ChunkReader::RowEnd(std::string_view data, size_t from) {
+  return csv_ ? csv_->FindRowEnd(data, from) : LineEndFinder(data).Find(from);
+}
+
 void ChunkReader::Scan() {
-  if (!quoted_) {
+  const std::string_view data = Scannable();
+  if (!csv_) {
     // Only the bytes new since the last scan: a long line is looked through once.
-    const size_t last = std::string_view(pending_).substr(scanned_).rfind('\n');
-    if (last != std::string_view::npos) records_end_ = scanned_ + last + 1;
-    scanned_ = pending_.size();
-    return;
-  }
-  for (; scanned_ < pending_.size(); ++scanned_) {
-    const char ch = pending_[scanned_];
-    if (ch == '"') {
-      in_quotes_ = !in_quotes_;
-    } else if (ch == '\n' && !in_quotes_) {
-      records_end_ = scanned_ + 1;
+    const size_t after = AfterLastLineEnd(data.substr(scanned_));
+    if (after > 0) rows_end_ = scanned_ + after;
+  } else {
+    for (size_t end = csv_->FindRowEnd(data, scanned_); end != std::string_view::npos;
+         end = csv_->FindRowEnd(data, rows_end_)) {
+      rows_end_ = end + LineEndLength(data, end);
     }
   }
+  scanned_ = data.size();
+}
+
+bool ChunkReader::DropOverlongRow() {
+  const std::string_view data = Scannable();
+  const size_t end = RowEnd(data, 0);
+  const size_t dropped = end == std::string_view::npos ? data.size() : end;
+  dropped_lines_ += CountLineEnds(data.substr(0, dropped));
+  if (end == std::string_view::npos) {
+    pending_.erase(0, dropped);
+    return false;
+  }
+  pending_.erase(0, end + LineEndLength(data, end));
+  dropping_ = false;
+  return true;
 }
 
 void ChunkReader::Emit(size_t length, Chunk& chunk) {
@@ -113,31 +133,63 @@ void ChunkReader::Emit(size_t length, Chunk& chunk) {
   chunk.file_index = current_;
   chunk.starts_file = !std::exchange(file_started_, true);
   chunk.bytes_read = bytes_read_;
+  chunk.overlong = false;
+  chunk.lines_before = std::exchange(dropped_lines_, 0);
   pending_.erase(0, length);
   scanned_ -= std::min(scanned_, length);
-  records_end_ = 0;
+  rows_end_ = 0;
+}
+
+void ChunkReader::EmitOverlong(Chunk& chunk) {
+  // A CR LF inside a quoted field stays whole on the kept side, to be counted once.
+  size_t kept = kMaxRowBytes;
+  if (pending_[kept - 1] == '\r' && pending_[kept] == '\n') ++kept;
+  Emit(kept, chunk);
+  chunk.overlong = true;
+  dropped_lines_ += CountLineEnds(std::string_view(pending_).substr(0, scanned_));
+  pending_.erase(0, scanned_);
+  scanned_ = 0;
+  dropping_ = true;
+}
+
+bool ChunkReader::FinishFile(Chunk& chunk) {
+  // While dropping, what is left is the overlong row's end.
+  if (dropping_) pending_.clear();
+  const bool any = !pending_.empty();
+  if (any) Emit(pending_.size(), chunk);
+  ++current_;
+  file_started_ = false;
+  byte_order_mark_checked_ = false;
+  dropping_ = false;
+  dropped_lines_ = 0;
+  scanned_ = 0;
+  rows_end_ = 0;
+  if (csv_) csv_->Restart();
+  return any;
 }
 
 bool ChunkReader::Next(Chunk& chunk) {
   while (current_ < sources_.size()) {
-    if (ReadBlock()) {
-      Scan();
-      if (records_end_ > 0) {
-        Emit(records_end_, chunk);
-        // Whatever follows the last record end was scanned already: its quotes
-        // carry over through in_quotes_, its line ends cannot be there.
-        return true;
-      }
+    if (!ReadBlock()) {
+      if (FinishFile(chunk)) return true;
       continue;
     }
-    // The end of the file: what is left is its last record, without a line end.
-    const bool any = !pending_.empty();
-    if (any) Emit(pending_.size(), chunk);
-    ++current_;
-    file_started_ = false;
-    in_quotes_ = false;
-    scanned_ = 0;
-    if (any) return true;
+    if (AwaitingByteOrderMark()) continue;
+    if (dropping_ && !DropOverlongRow()) {
+      Emit(0, chunk);
+      return true;
+    }
+    Scan();
+    if (rows_end_ > 0) {
+      Emit(rows_end_, chunk);
+      // Whatever follows the last row end was scanned already: the scanner keeps
+      // its state, and no row end can be there.
+      return true;
+    }
+    if (scanned_ > kMaxRowBytes) {
+      EmitOverlong(chunk);
+      return true;
+    }
   }
   return false;
 }

@@ -101,6 +101,9 @@ inline constexpr const char* kColumn =
 inline constexpr const char* kDelimiter =
     Mark("Field delimiter of --column: ',' (default) or '\\t' (tab)");
 inline constexpr const char* kHeader = Mark("Pass the first row through as a header");
+inline constexpr const char* kAnnotate = Mark(
+    "Write every input row whole, with the verdict's fields appended as new columns "
+    "(needs --column)");
 inline constexpr const char* kClean = Mark(
     "Remove blanks and turn full-width digits and X into ASCII before judging; the "
     "output gains the cleaned text");
@@ -260,8 +263,14 @@ inline constexpr const char* kCannotRead = Mark("cannot read '%s': %s");
 inline constexpr const char* kCannotWrite = Mark("cannot write the output: %s");
 inline constexpr const char* kOutOfMemory = Mark("not enough memory");
 inline constexpr const char* kInvalidBytes = Mark("%s: line %s: not valid %s text");
-inline constexpr const char* kMoreInvalidLines =
-    Mark("%s lines in all hold bytes that are not text of the input's character set");
+inline constexpr const char* kOverlongRow =
+    Mark("%s: line %s: longer than %s bytes; judged invalid, only its first bytes kept");
+inline constexpr const char* kOpenQuote =
+    Mark("%s: line %s: a quoted field opens here and is still open at the end of the file");
+inline constexpr const char* kMoreInvalidLines = Mark("%s lines in all could not be read");
+inline constexpr const char* kAnnotateNeeds = Mark(
+    "--annotate needs --column with the delimiter ',' or tab, and goes with none of --format, "
+    "--count and --quiet");
 inline constexpr const char* kUnknownCommand = Mark("unknown command '%s'");
 inline constexpr const char* kNoCommand = Mark("no command given; try 'cnid --help'");
 inline constexpr const char* kNotBuilt = Mark("not available in this build");

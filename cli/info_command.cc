@@ -11,6 +11,7 @@
 
 #include "cli/chunk_reader.h"
 #include "cli/help_text.h"
+#include "cli/line_ends.h"
 #include "cli/number_record.h"
 #include "cli/option_choice.h"
 #include "cli/output_stream.h"
@@ -127,12 +128,12 @@ void DescribeLines(ChunkReader& lines, InfoWriter& info, OutputStream& out) {
   while (lines.Next(chunk)) {
     text.clear();
     const std::string_view data = chunk.bytes;
+    // An overlong line comes as its first bytes alone, and is described by them.
+    LineEndFinder line_ends(data);
     for (size_t at = 0; at < data.size();) {
-      const size_t end = std::min(RecordEnd(data, at, false), data.size());
-      std::string_view line = data.substr(at, end - at);
-      if (line.ends_with('\r')) line.remove_suffix(1);
-      info.Describe(line, text);
-      at = end + 1;
+      const size_t end = std::min(line_ends.Find(at), data.size());
+      info.Describe(data.substr(at, end - at), text);
+      at = end < data.size() ? end + LineEndLength(data, end) : end;
     }
     out.WriteNow(text);
   }
@@ -146,7 +147,8 @@ int RunInfo(const InfoOptions& options, const Environment& environment) {
   if (std::find(options.numbers.begin(), options.numbers.end(), kStandardInput) !=
       options.numbers.end()) {
     standard_input.emplace(std::vector<std::string>{std::string(kStandardInput)},
-                           environment.input_fd, false);
+                           environment.input_fd, std::nullopt,
+                           environment.terminal_codeset == "UTF-8");
   }
   OutputStream out(environment.output_fd);
   std::string text;

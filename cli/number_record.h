@@ -41,8 +41,11 @@ struct NumberRecord {
   char expected_check = 0;
   /// Set for a valid number only.
   std::optional<HolderFacts> holder;
+  /// The row it was read from was too long to be kept whole: `text` is the
+  /// number's first bytes, and the record is invalid whatever they say.
+  bool overlong = false;
 
-  bool valid() const { return errors.empty(); }
+  bool valid() const { return errors.empty() && !overlong; }
 };
 
 /// The holder facts of `number` (GBK), which the validator passed; `region` is

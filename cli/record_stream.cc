@@ -1,6 +1,6 @@
 #include "cli/record_stream.h"
 
-#include <algorithm>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -9,6 +9,7 @@
 #include "cli/command_error.h"
 #include "cli/csv_field.h"
 #include "cli/help_text.h"
+#include "cli/line_ends.h"
 #include "cli/ordered_pipeline.h"
 #include "cli/output_stream.h"
 #include "cli/progress_bar.h"
@@ -19,15 +20,38 @@ namespace cnid::cli {
 
 namespace {
 
+/// The longest number text an overlong row's record keeps.
+constexpr size_t kOverlongTextBytes = 64;
+/// The longest character of the input's character sets, in bytes.
+constexpr size_t kLongestCharacter = 4;
+
+/// The first bytes of `text`, at most `limit`, with no character cut in two.
+std::string_view FirstBytes(std::string_view text, size_t limit, TextEncoding encoding) {
+  if (text.size() <= limit) return text;
+  const std::string_view cut = text.substr(0, limit);
+  // A character cut in two makes the cut invalid where the text is not.
+  const size_t invalid = FindInvalidSequence(cut, encoding);
+  const size_t in_text = FindInvalidSequence(text.substr(0, limit + kLongestCharacter), encoding);
+  return invalid != in_text ? cut.substr(0, invalid) : cut;
+}
+
 /// One chunk of input and what came of it.
 struct StreamJob {
   Chunk input;
   std::string output;
   CheckTotals totals;
-  /// Lines of the chunk, and those of them that were unreadable, numbered from 1
-  /// within the chunk.
+  /// Lines of the chunk (with those dropped before it), and those of them that
+  /// could not be read, numbered from 1 within the chunk.
   uint64_t lines = 0;
-  std::vector<uint64_t> unreadable_lines;
+  std::vector<UnreadableLine> unreadable_lines;
+};
+
+/// One row of a chunk and what stands in the way of reading it.
+struct Row {
+  std::string_view bytes;   // without its line end
+  uint64_t line = 0;        // where it starts, from 1 within the chunk
+  bool overlong = false;    // only its first bytes are there
+  bool open_quote = false;  // it ends inside a quoted field: the file ended there
 };
 
 /// What one thread keeps for making and writing records.
@@ -41,34 +65,111 @@ class StreamWorker {
     job.totals = {};
     job.unreadable_lines.clear();
     const std::string_view data = job.input.bytes;
-    const bool quoted = settings_.input.column > 0;
-    uint64_t line = 1;
-    bool first_row = job.input.starts_file;
-    for (size_t at = 0; at < data.size();) {
-      const size_t end = std::min(RecordEnd(data, at, quoted), data.size());
-      std::string_view row = data.substr(at, end - at);
-      const uint64_t row_line = line;
-      line += 1 + static_cast<uint64_t>(quoted ? std::count(row.begin(), row.end(), '\n') : 0);
-      at = end + 1;
-      if (row.ends_with('\r')) row.remove_suffix(1);
-      std::string_view text = Number(row);
-      if (std::exchange(first_row, false) && settings_.input.header) {
-        // A header is a line of the input like the others: bytes that are no text
-        // of its character set are reported, and pass as "?".
-        if (!MakeReadable(text, settings_.output.encoding, header_)) {
-          job.unreadable_lines.push_back(row_line);
-        }
-        if (job.input.file_index == 0 && settings_.lists) writer_.AppendHeader(text, job.output);
-        continue;
-      }
-      if (!maker_->Make(text, record_)) job.unreadable_lines.push_back(row_line);
-      job.totals.Add(record_.errors);
-      if (settings_.lists && Wanted(record_)) writer_.Append(record_, job.output);
+    uint64_t line = 1 + job.input.lines_before;
+    first_row_ = job.input.starts_file;
+    if (job.input.overlong) {
+      Take(Row{.bytes = data, .line = line, .overlong = true, .open_quote = false}, job);
+      line += 1 + LineEndsWithin(data);
+    } else {
+      line = TakeRows(data, line, job);
     }
     job.lines = line - 1;
   }
 
  private:
+  bool csv_rows() const { return settings_.input.column > 0; }
+
+  /// The line ends inside a row: those of its quoted fields.
+  uint64_t LineEndsWithin(std::string_view row) const {
+    return csv_rows() ? CountLineEnds(row) : 0;
+  }
+
+  /// Takes every row of `data`, the first starting on line `line`; returns the
+  /// line after the last.
+  uint64_t TakeRows(std::string_view data, uint64_t line, StreamJob& job) {
+    std::optional<CsvRowScanner> csv;
+    std::optional<LineEndFinder> line_ends;
+    if (csv_rows()) {
+      csv.emplace(settings_.input.delimiter);
+    } else {
+      line_ends.emplace(data);
+    }
+    for (size_t at = 0; at < data.size();) {
+      size_t end = csv ? csv->FindRowEnd(data, at) : line_ends->Find(at);
+      // A chunk ends on a row end but at the end of a file.
+      const bool at_file_end = end == std::string_view::npos;
+      if (at_file_end) end = data.size();
+      const std::string_view bytes = data.substr(at, end - at);
+      const Row row{.bytes = bytes,
+                    .line = line,
+                    .overlong = bytes.size() > ChunkReader::kMaxRowBytes,
+                    .open_quote = at_file_end && csv && csv->in_quoted_field()};
+      line += 1 + LineEndsWithin(bytes);
+      at = end < data.size() ? end + LineEndLength(data, end) : end;
+      Take(row, job);
+    }
+    return line;
+  }
+
+  void Take(Row row, StreamJob& job) {
+    const bool header = std::exchange(first_row_, false) && settings_.input.header;
+    if (row.open_quote) {
+      job.unreadable_lines.push_back({row.line, LineFault::kOpenQuote});
+      return;
+    }
+    std::string_view text;
+    if (row.overlong) {
+      job.unreadable_lines.push_back({row.line, LineFault::kOverlong});
+      row.bytes = row.bytes.substr(0, ChunkReader::kMaxRowBytes);
+      text = FirstBytes(Number(row.bytes), kOverlongTextBytes, settings_.output.encoding);
+    } else {
+      text = Number(row.bytes);
+    }
+    if (header) {
+      // A header is a line of the input like the others: bytes that are no text
+      // of its character set are reported, and pass as "?".
+      if (!MakeReadable(text, settings_.output.encoding, header_)) {
+        job.unreadable_lines.push_back({row.line, LineFault::kInvalidBytes});
+      }
+      if (job.input.file_index == 0 && settings_.lists) AppendHeader(row, text, job.output);
+      return;
+    }
+    if (!maker_->Make(text, record_)) {
+      job.unreadable_lines.push_back({row.line, LineFault::kInvalidBytes});
+    }
+    record_.overlong = row.overlong;
+    if (row.overlong) record_.holder.reset();
+    job.totals.Add(record_);
+    if (!settings_.lists || !Wanted(record_)) return;
+    if (settings_.annotate) {
+      AppendRow(row, job.output);
+      writer_.AppendVerdict(record_, job.output);
+      job.output += writer_.line_end();
+    } else {
+      writer_.Append(record_, job.output);
+    }
+  }
+
+  void AppendHeader(const Row& row, std::string_view text, std::string& out) {
+    if (!settings_.annotate) {
+      writer_.AppendHeader(text, out);
+      return;
+    }
+    AppendRow(row, out);
+    writer_.AppendVerdictNames("cnid_", out);
+    out += writer_.line_end();
+  }
+
+  /// The row as it was read; an overlong one cut, with its last field closed
+  /// where it was cut inside quotes, so that it stays one row.
+  void AppendRow(const Row& row, std::string& out) const {
+    out += row.bytes;
+    if (!row.overlong) return;
+    CsvRowScanner scanner(settings_.input.delimiter);
+    scanner.FindRowEnd(row.bytes, 0);
+    if (scanner.in_quoted_field()) out += '"';
+  }
+
   std::string_view Number(std::string_view row) {
     if (settings_.input.column == 0) return row;
     return CsvField(row, settings_.input.column, settings_.input.delimiter, field_);
@@ -84,6 +185,7 @@ class StreamWorker {
   NumberRecord record_;
   std::string field_;
   std::string header_;
+  bool first_row_ = false;
 };
 
 }  // namespace
@@ -96,7 +198,10 @@ int ExitStatus(const RecordStreamResult& result) {
 RecordStreamResult RunRecordStream(
     const RecordStreamSettings& settings, const Environment& environment,
     const std::function<std::unique_ptr<RecordMaker>()>& make_maker) {
-  ChunkReader reader(settings.input.files, environment.input_fd, settings.input.column > 0);
+  std::optional<char> csv_delimiter;
+  if (settings.input.column > 0) csv_delimiter = settings.input.delimiter;
+  ChunkReader reader(settings.input.files, environment.input_fd, csv_delimiter,
+                     settings.output.encoding == TextEncoding::kUtf8);
   const unsigned workers = OrderedPipeline<StreamJob>::DefaultWorkers();
   std::vector<std::unique_ptr<StreamWorker>> states;
   for (unsigned i = 0; i < workers; ++i) {
@@ -115,7 +220,7 @@ RecordStreamResult RunRecordStream(
                [&](StreamJob& job) {
                  if (job.input.starts_file) lines_before = 0;
                  if (!job.unreadable_lines.empty()) {
-                   for (uint64_t& line : job.unreadable_lines) line += lines_before;
+                   for (UnreadableLine& line : job.unreadable_lines) line.line += lines_before;
                    progress.Finish();
                    unreadable.Report(job.input.file, job.unreadable_lines);
                  }

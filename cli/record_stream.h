@@ -24,11 +24,15 @@ struct RecordStreamSettings {
   bool lists = true;
   bool only_valid = false;
   bool only_invalid = false;
+  /// check --annotate: each record is its input row as read, with the verdict's
+  /// fields appended, and the header row gains their names prefixed "cnid_".
+  bool annotate = false;
 };
 
 struct RecordStreamResult {
   CheckTotals totals;
-  /// Some line held bytes that are no character of the input's character set.
+  /// Some line could not be read: bytes that are no character of the input's
+  /// character set, a row too long to keep, a quoted field left open.
   bool unreadable = false;
 };
 
@@ -37,11 +41,14 @@ struct RecordStreamResult {
 int ExitStatus(const RecordStreamResult& result);
 
 /// Reads every input line (or CSV/TSV field), has a maker turn it into a record
-/// and writes the records in input order: chunks of input are made into records
+/// and writes the records in input order, one for every row: chunks of input are made into records
 /// on every core at once, in constant memory, with the progress display on
 /// standard error. `make_maker` is called once per thread. The header row of the
 /// first file passes through (--header); the header rows of later files are
-/// dropped. Throws CommandError for an input that cannot be opened or read.
+/// dropped. A row longer than the reader keeps is reported and its record is
+/// invalid, made from the number's first 64 bytes; a quoted field still open at
+/// the end of a file is reported and makes no record. Throws CommandError for an input that cannot
+/// be opened or read.
 RecordStreamResult RunRecordStream(const RecordStreamSettings& settings,
                                    const Environment& environment,
                                    const std::function<std::unique_ptr<RecordMaker>()>& make_maker);

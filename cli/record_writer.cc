@@ -156,21 +156,27 @@ std::string_view RecordWriter::RegionColumns(const HolderFacts& holder) {
 void RecordWriter::AppendHeader(std::string_view text_header, std::string& out) const {
   if (options_.format == RecordFormat::kJsonl) return;
   AppendField(text_header, out);
+  AppendVerdictNames("", out);
+  out += line_end();
+}
+
+void RecordWriter::AppendVerdictNames(std::string_view prefix, std::string& out) const {
   std::string_view names[] = {"cleaned", "result",     "valid", "errors",       "region_code",
                               "region",  "birth_date", "sex",   "region_status"};
   for (std::string_view name : names) {
     if ((name == "cleaned" && !layout_.cleaned) || (name == "result" && !layout_.result)) continue;
     out += delimiter();
+    out += prefix;
     out += name;
   }
-  out += line_end();
 }
 
 void RecordWriter::Append(const NumberRecord& record, std::string& out) {
   if (options_.format == RecordFormat::kJsonl) {
     AppendJson(record, out);
   } else {
-    AppendDelimited(record, out);
+    AppendField(record.text, out);
+    AppendVerdict(record, out);
   }
   out += line_end();
 }
@@ -187,9 +193,8 @@ void RecordWriter::AppendField(std::string_view text, std::string& out) const {
   AppendDelimitedField(text, options_.format, out);
 }
 
-void RecordWriter::AppendDelimited(const NumberRecord& record, std::string& out) {
+void RecordWriter::AppendVerdict(const NumberRecord& record, std::string& out) {
   const char separator = delimiter();
-  AppendField(record.text, out);
   if (layout_.cleaned) {
     out += separator;
     AppendField(record.cleaned.value_or(std::string_view()), out);

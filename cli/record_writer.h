@@ -50,11 +50,15 @@ class RecordWriter {
   void AppendHeader(std::string_view text_header, std::string& out) const;
   /// Appends `record` as one line.
   void Append(const NumberRecord& record, std::string& out);
+  /// tsv and csv: the names of the fields after the number's own, each after a
+  /// delimiter and prefixed with `prefix`; the fields of `record` that they name.
+  /// (check --annotate appends them to the rows it reads.)
+  void AppendVerdictNames(std::string_view prefix, std::string& out) const;
+  void AppendVerdict(const NumberRecord& record, std::string& out);
   /// The line end of the output.
   std::string_view line_end() const { return options_.crlf ? "\r\n" : "\n"; }
 
  private:
-  void AppendDelimited(const NumberRecord& record, std::string& out);
   void AppendJson(const NumberRecord& record, std::string& out);
   void AppendField(std::string_view text, std::string& out) const;
   char delimiter() const { return options_.format == RecordFormat::kCsv ? ',' : '\t'; }

@@ -1,5 +1,6 @@
 #include "cli/unreadable_lines.h"
 
+#include "cli/chunk_reader.h"
 #include "cli/help_text.h"
 #include "cli/output_stream.h"
 
@@ -8,13 +9,25 @@ namespace cnid::cli {
 UnreadableLines::UnreadableLines(int fd, std::string_view command, TextEncoding encoding)
     : fd_(fd), command_(command), encoding_(encoding) {}
 
-void UnreadableLines::Report(const std::string& file, const std::vector<uint64_t>& lines) {
+std::string UnreadableLines::Describe(const std::string& file, const UnreadableLine& line) const {
+  const std::string number = std::to_string(line.line);
+  switch (line.fault) {
+    case LineFault::kOverlong:
+      return FillIn(Tr(help::kOverlongRow),
+                    {file, number, std::to_string(ChunkReader::kMaxRowBytes)});
+    case LineFault::kOpenQuote:
+      return FillIn(Tr(help::kOpenQuote), {file, number});
+    case LineFault::kInvalidBytes:
+      break;
+  }
+  return FillIn(Tr(help::kInvalidBytes), {file, number, IconvName(encoding_)});
+}
+
+void UnreadableLines::Report(const std::string& file, const std::vector<UnreadableLine>& lines) {
   std::string text;
-  for (uint64_t line : lines) {
+  for (const UnreadableLine& line : lines) {
     if (++count_ > kShown) continue;
-    text += "cnid: " + command_ + ": " +
-            FillIn(Tr(help::kInvalidBytes), {file, std::to_string(line), IconvName(encoding_)}) +
-            "\n";
+    text += "cnid: " + command_ + ": " + Describe(file, line) + "\n";
   }
   OutputStream(fd_).WriteNow(text);
 }

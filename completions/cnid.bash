@@ -48,7 +48,7 @@ _cnid() {
 
   local options
   case $command in
-    check) options="$input $records $regions --rules --only-valid --only-invalid --count -q --quiet" ;;
+    check) options="$input --annotate $records $regions --rules --only-valid --only-invalid --count -q --quiet" ;;
     info) options="--format $regions --rules" ;;
     convert) options="$input $records $regions --rules --only-valid --only-invalid --to --century --century-from-today" ;;
     generate) options="-n --count --seed --verbose --region --born --age --sex --county-only

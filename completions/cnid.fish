@@ -25,6 +25,7 @@ for command in check convert
     complete -c cnid -n "__fish_seen_subcommand_from $command" -l only-invalid -d 'Write only the records of invalid numbers'
 end
 complete -c cnid -n "__fish_seen_subcommand_from check" -l count -d 'Write totals only'
+complete -c cnid -n "__fish_seen_subcommand_from check" -l annotate -d 'Write each row whole with the verdict appended (needs --column)'
 complete -c cnid -n "__fish_seen_subcommand_from check" -s q -l quiet -d 'Write nothing; the exit status tells'
 complete -c cnid -n "__fish_seen_subcommand_from convert" -l to -x -a '15 18' -d 'Convert only to this length'
 complete -c cnid -n "__fish_seen_subcommand_from convert" -l century -x -d 'Century of 15-digit birth years (10-99)'

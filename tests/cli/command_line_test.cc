@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/chunk_reader.h"
 #include "cli/csv_field.h"
 #include "cli/text_encoding.h"
 #include "core/error_list.h"
@@ -330,11 +331,11 @@ TEST(Check, InputThatIsNotTextIsReportedByLine) {
   for (int byte = 0; byte < 256; ++byte) binary += static_cast<char>(byte);
   const Outcome outcome = Cnid({"check", "data.bin"}, "", {{"data.bin", kValid + "\n" + binary}});
   EXPECT_EQ(outcome.status, 2);
-  EXPECT_EQ(outcome.err, "cnid: check: data.bin: line 3: not valid UTF-8 text\n");
+  EXPECT_EQ(outcome.err, "cnid: check: data.bin: line 4: not valid UTF-8 text\n");
   // Every line still has its answer; the bytes that are no text show as "?".
   const std::vector<std::string> lines = Lines(outcome.out);
-  ASSERT_EQ(lines.size(), 3U);  // the line feed among the bytes ends line 2
-  EXPECT_NE(lines[2].find("??"), std::string::npos);
+  ASSERT_EQ(lines.size(), 4U);  // the LF and the CR among the bytes end lines 2 and 3
+  EXPECT_NE(lines[3].find("??"), std::string::npos);
 
   // Line numbers run on across the chunks that the lines are judged in, and start
   // again with each file.
@@ -395,15 +396,156 @@ TEST(Check, Gb18030InputAndOutput) {
       << cleaned.out;
 }
 
-TEST(Check, LongLinesAndMissingLineEnds) {
-  // Judged by their first 18 characters under the menu's rules, as typed.
-  const std::string long_line = kValid + std::string(3'000'000, 'a');
-  const Outcome outcome = Cnid({"check", "--count", "--rules", "menu"}, long_line + "\n" + kValid);
-  EXPECT_EQ(outcome.status, 0);
-  EXPECT_TRUE(outcome.out.starts_with("lines\t2\nvalid\t2\n"));
-  // "\tvalid\t\t110105\t", the region name (18 bytes of UTF-8), "\t1949-12-31\tf\t\n".
-  EXPECT_EQ(Cnid({"check", "--rules", "menu"}, long_line).out.size(), long_line.size() + 48);
-  EXPECT_TRUE(Cnid({"check", "--count"}, long_line).out.starts_with("lines\t1\nvalid\t0\n"));
+// A row longer than the reader keeps is reported by its line, and judged invalid
+// by its number's first 64 bytes; the rows around it are read as ever, and a
+// missing last line end loses nothing.
+TEST(Check, RowsTooLongToKeepAreReportedAndJudgedInvalid) {
+  const size_t bound = ChunkReader::kMaxRowBytes;
+  const std::string quoted_lines = "\"" + std::string(bound, '\n') + "\"";
+  const struct {
+    std::vector<std::string> options;
+    std::string input;
+    std::string err;
+    std::string counts;
+  } rows[] = {
+      {{},
+       kValid + std::string(bound - kValid.size(), 'a') + "\n" + kValid,
+       "",
+       "lines\t2\nvalid\t2\n"},
+      {{},
+       kValid + std::string(bound, 'a') + "\n" + kValid,
+       "cnid: check: -: line 1: longer than 65536 bytes; judged invalid, only its first bytes "
+       "kept\n",
+       "lines\t2\nvalid\t1\ninvalid\t1\n"},
+      // The line ends inside the dropped quoted field count, for the lines after.
+      {{"--column", "2"},
+       "1,2\n" + quoted_lines + "," + kValid + "\nx," + kValid + "\xFF",
+       "cnid: check: -: line 2: longer than 65536 bytes; judged invalid, only its first bytes "
+       "kept\n"
+       "cnid: check: -: line " +
+           std::to_string(bound + 3) + ": not valid UTF-8 text\n",
+       "lines\t3\nvalid\t1\ninvalid\t2\n"},
+  };
+  for (const auto& row : rows) {
+    std::vector<std::string> args = {"check", "--count", "--rules", "menu"};
+    args.insert(args.end(), row.options.begin(), row.options.end());
+    const Outcome outcome = Cnid(args, row.input);
+    EXPECT_EQ(outcome.status, row.err.empty() ? 0 : 2) << row.err;
+    EXPECT_EQ(outcome.err, row.err);
+    EXPECT_TRUE(outcome.out.starts_with(row.counts)) << outcome.out;
+  }
+  // The record shows the number's first 64 bytes, never half a character.
+  const std::string chinese = kValid + std::string(45, 'a') + "北京" + std::string(bound, 'a');
+  const std::vector<std::string> lines =
+      Lines(Cnid({"check", "--encoding", "gbk"}, chinese + "\n" + kValid).out);
+  ASSERT_EQ(lines.size(), 2U);
+  EXPECT_EQ(lines[0], chinese.substr(0, 63) + "\tinvalid\t\t\t\t\t\t");
+  EXPECT_TRUE(lines[1].starts_with(kValid + "\tvalid\t"));
+}
+
+// Every row makes one record: LF, CR LF and a lone CR each end a line, and a
+// quote inside a field is text, not the start of a field that runs on.
+TEST(Check, EveryRowMakesOneRecord) {
+  std::string stray_quote;
+  for (int row = 1; row <= 100000; ++row) {
+    stray_quote += (row == 5000 ? "Li \"Wei," : "Li Wei,") + kValid + "\n";
+  }
+  std::string crlf_at_a_read_end(ChunkReader::kChunkBytes - 1, '1');
+  crlf_at_a_read_end += "\r\n" + kValid + "\r\n";
+  const struct {
+    std::vector<std::string> options;
+    std::string input;
+    std::string counts;
+  } rows[] = {
+      {{}, kValid + "\r" + kValid + "\r" + kValid + "\r", "lines\t3\nvalid\t3\n"},
+      {{}, kValid + "\r\n\r" + kValid, "lines\t3\nvalid\t2\n"},
+      {{"--column", "2"}, "a," + kValid + "\rb," + kValid, "lines\t2\nvalid\t2\n"},
+      {{"--column", "2"}, stray_quote, "lines\t100000\nvalid\t100000\n"},
+      {{}, crlf_at_a_read_end, "lines\t2\nvalid\t1\n"},
+      {{"--column", "1"}, crlf_at_a_read_end, "lines\t2\nvalid\t1\n"},
+  };
+  for (const auto& row : rows) {
+    std::vector<std::string> args = {"check", "--count"};
+    args.insert(args.end(), row.options.begin(), row.options.end());
+    const Outcome outcome = Cnid(args, row.input);
+    EXPECT_TRUE(outcome.out.starts_with(row.counts)) << outcome.out;
+    EXPECT_EQ(outcome.err, "");
+  }
+}
+
+TEST(Check, AQuotedFieldLeftOpenIsReportedByTheLineItOpensOn) {
+  const Outcome outcome = Cnid(
+      {"check", "--column", "2", "a.csv", "b.csv"}, "",
+      {{"a.csv", "a," + kValid + "\nb,\"" + kValid + "\nc,1\n"}, {"b.csv", "d," + kValid + "\n"}});
+  EXPECT_EQ(outcome.status, 2);
+  EXPECT_EQ(outcome.err,
+            "cnid: check: a.csv: line 2: a quoted field opens here and is still open at the end "
+            "of the file\n");
+  // The rows before it, and the next file, are judged; the open row makes nothing.
+  const std::vector<std::string> lines = Lines(outcome.out);
+  ASSERT_EQ(lines.size(), 2U);
+  EXPECT_TRUE(lines[0].starts_with(kValid + "\tvalid\t"));
+  EXPECT_TRUE(lines[1].starts_with(kValid + "\tvalid\t"));
+}
+
+TEST(Check, AByteOrderMarkStartsNoNumber) {
+  const std::string mark = "\xEF\xBB\xBF";
+  const Outcome plain = Cnid({"check", "a", "b"}, "", {{"a", mark + kValid}, {"b", mark + kValid}});
+  EXPECT_EQ(plain.status, 0);
+  EXPECT_EQ(Lines(plain.out).size(), 2U);
+  const Outcome header = Cnid({"check", "--header", "--column", "1"}, mark + "id\n" + kValid);
+  EXPECT_TRUE(header.out.starts_with("id\tvalid\t")) << header.out;
+  // GBK has no such mark: the bytes stay, and the number is not valid.
+  EXPECT_NE(Cnid({"check", "--encoding", "gbk"}, mark + kValid).status, 0);
+}
+
+// --annotate writes each row as it was read, quoted fields and their line breaks
+// as they were, with the verdict's columns after it in the row's own form.
+TEST(Check, AnnotateAppendsTheVerdictToEachRow) {
+  const std::string wrong = "110105194912310021";
+  const struct {
+    std::vector<std::string> options;
+    std::string input;
+    std::string output;
+  } rows[] = {
+      {{"--column", "2", "--header"},
+       "name,id\r\n\"Li, \"\"Wei\"\"\",\"" + kValid + "\"\r\n\"two\nlines\"," + wrong + ",x\r",
+       "name,id,cnid_valid,cnid_errors,cnid_region_code,cnid_region,cnid_birth_date,cnid_sex,"
+       "cnid_region_status\n"
+       "\"Li, \"\"Wei\"\"\",\"" +
+           kValid +
+           "\",valid,,110105,北京市朝阳区,1949-12-31,f,\n"
+           "\"two\nlines\"," +
+           wrong + ",x,invalid,7,,,,,\n"},
+      {{"--column", "1", "--delimiter", "tab", "--clean", "--crlf"},
+       "１\tx\n",
+       "１\tx\t1\tinvalid\t2,3,5,6\t\t\t\t\t\r\n"},
+      {{"--column", "1", "--only-valid"},
+       "1\n" + kValid + "\n",
+       kValid + ",valid,,110105,北京市朝阳区,1949-12-31,f,\n"},
+  };
+  for (const auto& row : rows) {
+    std::vector<std::string> args = {"check", "--annotate", "--encoding", "gbk"};
+    args.insert(args.end(), row.options.begin(), row.options.end());
+    EXPECT_EQ(Cnid(args, row.input).out, row.output) << row.input;
+  }
+  // An overlong row is cut, and a quoted field open where it was cut is closed.
+  const std::string cut = Cnid({"check", "--annotate", "--column", "1"},
+                               "\"" + std::string(ChunkReader::kMaxRowBytes + 9, 'a') + "\"\n")
+                              .out;
+  EXPECT_TRUE(cut.starts_with("\"" + std::string(ChunkReader::kMaxRowBytes - 1, 'a') + "\","))
+      << cut.substr(0, 9);
+  EXPECT_EQ(std::count(cut.begin(), cut.end(), '\n'), 1);
+
+  for (const std::vector<std::string>& refused :
+       {std::vector<std::string>{"--annotate"},
+        {"--annotate", "--column", "1", "--format", "csv"},
+        {"--annotate", "--column", "1", "--count"},
+        {"--annotate", "--column", "1", "--delimiter", ";"}}) {
+    std::vector<std::string> args = {"check"};
+    args.insert(args.end(), refused.begin(), refused.end());
+    EXPECT_EQ(Cnid(args, kValid).status, 2) << ::testing::PrintToString(refused);
+  }
 }
 
 TEST(Convert, BothWaysWithEachCentury) {

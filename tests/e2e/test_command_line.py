@@ -7,6 +7,8 @@ import os
 import pty
 import re
 import select
+import signal
+import stat
 import subprocess
 import tempfile
 import time
@@ -282,20 +284,60 @@ class CommandLine(unittest.TestCase):
         self.assertEqual(cnid("check", "--count", no_final_line_end).stdout.splitlines()[:2],
                          [b"lines\t2", b"valid\t2"])
 
-        # A line of 100 MB: judged by the menu's rules by its first 18 characters,
-        # like a typed one.
-        huge = self.path("huge", VALID.encode() + b"a" * (100 << 20) + b"\n" + WRONG_CHECK.encode())
-        result = cnid("check", "--count", "--rules", "menu", huge)
-        self.assertEqual(result.returncode, 1)
+        # A line of 100 MB is reported and judged invalid; the next line is read.
+        huge = self.path("huge", VALID.encode() + b"a" * (100 << 20) + b"\n" + VALID.encode())
+        result = cnid("check", "--count", huge)
+        self.assertEqual(result.returncode, 2)
         self.assertEqual(result.stdout.splitlines()[:3], [b"lines\t2", b"valid\t1", b"invalid\t1"])
+        self.assertEqual(result.stderr.decode(), "cnid: check: %s: line 1: longer than 65536 "
+                         "bytes; judged invalid, only its first bytes kept\n" % huge)
 
         binary = self.path("binary", bytes(range(256)) * 4096)
         result = cnid("check", "--count", binary)
         self.assertEqual(result.returncode, 2)
         messages = result.stderr.decode().splitlines()
-        # Line 1 is bytes 0 to 9, control characters but text; line 2 is not.
-        self.assertEqual(messages[0], "cnid: check: %s: line 2: not valid UTF-8 text" % binary)
+        # Lines 1 and 2 are bytes 0 to 9 and 11 to 12, control characters but text
+        # (LF and CR end them); line 3 is not.
+        self.assertEqual(messages[0], "cnid: check: %s: line 3: not valid UTF-8 text" % binary)
         self.assertLessEqual(len(messages), 11)
+
+    def test_an_endless_line_is_read_in_constant_memory(self):
+        # A zero device of its own (as /dev/zero): its one line never ends.
+        if os.geteuid() != 0:
+            self.skipTest("making a device node needs root")
+        with open(BINARY, "rb") as binary:
+            if b"__asan_init" in binary.read():
+                self.skipTest("the sanitizer's shadow memory does not fit an address-space limit")
+        zero = self.path("zero")
+        os.mknod(zero, 0o444 | stat.S_IFCHR, os.makedev(1, 5))
+        # Room for the program and a stack for each worker, far less than holding
+        # the line for a few seconds would take; SIGINT then ends it.
+        limit_kib = (128 + 10 * os.cpu_count()) * 1024
+        script = 'ulimit -v %d; exec timeout --preserve-status -s INT 3 "$0" check --count "$1"'
+        result = subprocess.run(["sh", "-c", script % limit_kib, BINARY, zero], capture_output=True,
+                                env=dict(ENGLISH, MALLOC_ARENA_MAX="2"), timeout=60)
+        self.assertEqual(result.returncode, 128 + signal.SIGINT, result.stderr)
+        self.assertEqual(result.stderr.decode(), "cnid: check: %s: line 1: longer than 65536 "
+                         "bytes; judged invalid, only its first bytes kept\n" % zero)
+
+    def test_annotate_keeps_every_column_of_every_row(self):
+        rows = [["name", "note", "id"],
+                ["Li, Wei", 'said "hi"\non two lines', VALID],
+                ["Wang", "", WRONG_CHECK],
+                ["Zhao \"Jun\"", "a\r\nb", "x"]]
+        text = io.StringIO()
+        csv.writer(text).writerows(rows)  # CR LF, quotes where needed
+        people = self.path("people.csv", text.getvalue().encode())
+        result = cnid("check", "--annotate", "--column", "3", "--header", people)
+        self.assertEqual(result.returncode, 1)
+        annotated = list(csv.reader(io.StringIO(result.stdout.decode(), newline="")))
+        self.assertEqual([row[:3] for row in annotated], rows)
+        self.assertEqual(annotated[0][3:], ["cnid_valid", "cnid_errors", "cnid_region_code",
+                                            "cnid_region", "cnid_birth_date", "cnid_sex",
+                                            "cnid_region_status"])
+        self.assertEqual([row[3:5] for row in annotated[1:]],
+                         [["valid", ""], ["invalid", "7"], ["invalid", "1,3,5,6"]])
+        self.assertEqual(annotated[1][5:], ["110105", "北京市朝阳区", "1949-12-31", "f", ""])
 
     def test_unreadable_input_is_named_and_nothing_is_written(self):
         good = self.path("good", VALID.encode())
