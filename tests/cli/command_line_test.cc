@@ -439,7 +439,8 @@ TEST(Check, RowsTooLongToKeepAreReportedAndJudgedInvalid) {
   const std::vector<std::string> lines =
       Lines(Cnid({"check", "--encoding", "gbk"}, chinese + "\n" + kValid).out);
   ASSERT_EQ(lines.size(), 2U);
-  EXPECT_EQ(lines[0], chinese.substr(0, 63) + "\tinvalid\t\t\t\t\t\t");
+  // Under the strict rules a row that long is, besides, no text of 18 characters.
+  EXPECT_EQ(lines[0], chinese.substr(0, 63) + "\tinvalid\t15\t\t\t\t\t");
   EXPECT_TRUE(lines[1].starts_with(kValid + "\tvalid\t"));
 }
 
@@ -519,7 +520,7 @@ TEST(Check, AnnotateAppendsTheVerdictToEachRow) {
            wrong + ",x,invalid,7,,,,,\n"},
       {{"--column", "1", "--delimiter", "tab", "--clean", "--crlf"},
        "１\tx\n",
-       "１\tx\t1\tinvalid\t2,3,5,6\t\t\t\t\t\r\n"},
+       "１\tx\t1\tinvalid\t2,3,5,6,15\t\t\t\t\t\r\n"},
       {{"--column", "1", "--only-valid"},
        "1\n" + kValid + "\n",
        kValid + ",valid,,110105,北京市朝阳区,1949-12-31,f,\n"},
