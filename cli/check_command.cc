@@ -10,6 +10,7 @@
 #include "cli/number_judge.h"
 #include "cli/output_options.h"
 #include "cli/output_stream.h"
+#include "cli/record_fields.h"
 #include "cli/record_stream.h"
 #include "cli/region_choice.h"
 #include "cli/rules_choice.h"
@@ -44,12 +45,16 @@ int RunCheck(const CheckOptions& options, const Environment& environment) {
   if (options.annotate) {
     output.format = options.input.delimiter == ',' ? RecordFormat::kCsv : RecordFormat::kTsv;
   }
+  RecordLayout layout{.text_key = "input", .cleaned = options.input.clean};
+  layout.fields = ChooseFields(output, layout);
   const RegionTable regions = ChooseRegionTable(options.regions);
   const bool lists = !options.count && !options.quiet;
+  // Totals and the verdict alone need no region name, date or age.
+  const bool details = lists && NeedsDetails(layout.fields);
   RecordStreamSettings settings{.command = "check",
                                 .input = options.input,
                                 .output = output,
-                                .layout = {.text_key = "input", .cleaned = options.input.clean},
+                                .layout = layout,
                                 .lists = lists,
                                 .only_valid = options.only_valid,
                                 .only_invalid = options.only_invalid,
@@ -59,7 +64,7 @@ int RunCheck(const CheckOptions& options, const Environment& environment) {
                                          JudgeOptions{.encoding = options.output.encoding,
                                                       .clean = options.input.clean,
                                                       .rules = options.rules},
-                                         /*details=*/lists);
+                                         details);
   });
   if (options.count && !options.quiet) {
     std::string text;
@@ -76,6 +81,7 @@ Command AddCheckCommand(CLI::App& cnid) {
   auto options = std::make_shared<CheckOptions>();
   AddInputOptions(*check, options->input);
   AddOutputOptions(*check, options->output);
+  AddFieldsOption(*check, options->output);
   AddRegionOptions(*check, options->regions);
   AddRulesOption(*check, options->rules);
   AddRecordFilterOptions(*check, options->only_valid, options->only_invalid);

@@ -8,6 +8,7 @@
 #include "cli/number_converter.h"
 #include "cli/option_choice.h"
 #include "cli/output_options.h"
+#include "cli/record_fields.h"
 #include "cli/record_stream.h"
 #include "cli/region_choice.h"
 #include "cli/rules_choice.h"
@@ -29,17 +30,18 @@ struct ConvertOptions {
 };
 
 int RunConvert(const ConvertOptions& options, const Environment& environment) {
+  RecordLayout layout{.text_key = "input", .cleaned = options.input.clean, .result = true};
+  layout.fields = ChooseFields(options.output, layout);
   const RegionTable regions = ChooseRegionTable(options.regions);
   const CenturyRule century = options.century_from_today
                                   ? CenturyRule::FromToday(environment.today.year)
                                   : CenturyRule::Fixed(options.century);
-  RecordStreamSettings settings{
-      .command = "convert",
-      .input = options.input,
-      .output = options.output,
-      .layout = {.text_key = "input", .cleaned = options.input.clean, .result = true},
-      .only_valid = options.only_valid,
-      .only_invalid = options.only_invalid};
+  RecordStreamSettings settings{.command = "convert",
+                                .input = options.input,
+                                .output = options.output,
+                                .layout = layout,
+                                .only_valid = options.only_valid,
+                                .only_invalid = options.only_invalid};
   const RecordStreamResult result = RunRecordStream(settings, environment, [&] {
     return std::make_unique<NumberConverter>(regions, environment.today,
                                              JudgeOptions{.encoding = options.output.encoding,
@@ -57,6 +59,7 @@ Command AddConvertCommand(CLI::App& cnid) {
   auto options = std::make_shared<ConvertOptions>();
   AddInputOptions(*convert, options->input);
   AddOutputOptions(*convert, options->output);
+  AddFieldsOption(*convert, options->output);
   AddRecordFilterOptions(*convert, options->only_valid, options->only_invalid);
   AddRegionOptions(*convert, options->regions);
   AddRulesOption(*convert, options->rules);

@@ -17,6 +17,7 @@
 #include "cli/output_options.h"
 #include "cli/output_stream.h"
 #include "cli/progress_bar.h"
+#include "cli/record_fields.h"
 #include "cli/region_choice.h"
 #include "services/generator/number_generator.h"
 
@@ -41,7 +42,6 @@ struct GenerateOptions {
   std::string invalid;
   GenerateFormat format = GenerateFormat::kPlain;
   OutputOptions output;
-  bool header = false;
   bool reports = false;
   bool numbered = false;
   std::string file;
@@ -115,7 +115,10 @@ void AddLayoutOptions(CLI::App& generate, GenerateOptions& options) {
       ->option_text("FORMAT");
   AddEncodingOption(generate, options.output.encoding);
   generate.add_flag("--crlf", options.output.crlf, Tr(help::kCrlf));
-  generate.add_flag("--header", options.header, Tr(help::kFieldNames));
+  AddOutputHeaderOption(generate, options.output);
+  AddFieldsOption(generate, options.output);
+  // The name of --output-header before every command had it; scripts still use it.
+  generate.add_flag("--header", options.output.header, Tr(help::kOutputHeader))->group("");
   generate.add_flag("--reports", options.reports, Tr(help::kReports));
   generate.add_flag("--numbered", options.numbered, Tr(help::kNumbered));
   generate.add_option("-o,--output", options.file, Tr(help::kOutputFile))->option_text("FILE");
@@ -148,9 +151,14 @@ GenerationRequest Request(const GenerateOptions& options, uint32_t seed,
   return request;
 }
 
-/// Options that only one layout or only valid numbers have.
+/// Options that only some layouts or only valid numbers have.
 void CheckLayout(const GenerateOptions& options) {
-  if (options.format != GenerateFormat::kSids) {
+  const GenerateFormat format = options.format;
+  if ((format == GenerateFormat::kPlain || format == GenerateFormat::kSids) &&
+      !options.output.fields.empty()) {
+    throw CommandError(FillIn(Tr(help::kRecordsOnly), {"--fields"}));
+  }
+  if (format != GenerateFormat::kSids) {
     if (options.reports) throw CommandError(FillIn(Tr(help::kSidsOnly), {"--reports"}));
     if (options.numbered) throw CommandError(FillIn(Tr(help::kSidsOnly), {"--numbered"}));
   }
@@ -170,6 +178,9 @@ void SaySummary(const Environment& environment, uint32_t seed, const NumberGener
 
 int RunGenerate(const GenerateOptions& options, const Environment& environment) {
   CheckLayout(options);
+  OutputOptions output = options.output;
+  output.format = RecordFormatOf(options.format);
+  const RecordFields fields = ChooseFields(output, {.text_key = "number"});
   const std::chrono::year_month_day today = CivilDate(environment.today);
   const uint32_t seed = options.seed_option->count() > 0 ? options.seed : std::random_device()();
   const GenerationRequest request = Request(options, seed, today);
@@ -188,8 +199,8 @@ int RunGenerate(const GenerateOptions& options, const Environment& environment) 
   OutputStream out(file ? file->fd() : environment.output_fd);
   GeneratedRecords records(out, table,
                            {.format = options.format,
-                            .output = options.output,
-                            .header = options.header,
+                            .output = output,
+                            .fields = fields,
                             .reports = options.reports,
                             .numbered = options.numbered,
                             .count = request.count,

@@ -9,6 +9,8 @@ namespace {
 /// The characters of the decimal text of `count`: the width of the numbering.
 int CountWidth(uint64_t count) { return static_cast<int>(std::to_string(count).size()); }
 
+}  // namespace
+
 RecordFormat RecordFormatOf(GenerateFormat format) {
   switch (format) {
     case GenerateFormat::kCsv:
@@ -19,8 +21,6 @@ RecordFormat RecordFormatOf(GenerateFormat format) {
       return RecordFormat::kTsv;
   }
 }
-
-}  // namespace
 
 GeneratedRecords::GeneratedRecords(OutputStream& out, const RegionTable& regions,
                                    const GeneratedLayout& layout)
@@ -35,8 +35,9 @@ GeneratedRecords::GeneratedRecords(OutputStream& out, const RegionTable& regions
     default: {
       OutputOptions options = layout_.output;
       options.format = RecordFormatOf(layout_.format);
-      records_.emplace(options, RecordLayout{.text_key = "number"});
-      if (layout_.header) {
+      records_.emplace(options, RecordLayout{.text_key = "number", .fields = layout_.fields});
+      details_ = NeedsDetails(records_->fields());
+      if (options.header) {
         records_->AppendHeader("number", line_);
         out_.Write(line_);
         line_.clear();
@@ -63,7 +64,7 @@ void GeneratedRecords::AddRecord(const GeneratedNumber& made) {
   NumberRecord record;
   record.text = text;
   record.errors = made.errors;
-  CompleteVerdict(text, regions_, layout_.today, record);
+  if (details_) CompleteVerdict(text, regions_, layout_.today, record);
   line_.clear();
   records_->Append(record, line_);
   out_.Write(line_);

@@ -7,6 +7,7 @@
 
 #include "cli/output_options.h"
 #include "cli/output_stream.h"
+#include "cli/record_fields.h"
 #include "cli/record_writer.h"
 #include "console/console.h"
 #include "core/region_table.h"
@@ -27,10 +28,11 @@ enum class GenerateFormat : uint8_t {
 /// How the generated numbers are written.
 struct GeneratedLayout {
   GenerateFormat format = GenerateFormat::kPlain;
-  /// Character set and line end of plain, tsv, csv and jsonl.
+  /// Character set and line end of plain, tsv, csv and jsonl; tsv and csv: the
+  /// header row.
   OutputOptions output;
-  /// tsv, csv: a first row naming the fields.
-  bool header = false;
+  /// tsv, csv, jsonl: the fields written; empty: those of the format.
+  RecordFields fields = {};
   /// sids: the holder report after each number; numbering and blank lines.
   bool reports = false;
   bool numbered = false;
@@ -43,6 +45,9 @@ struct GeneratedLayout {
 /// Writes generated numbers to `out` in the chosen layout, buffered in large
 /// blocks; Finish writes what is left. The numbers' region codes are looked up in
 /// `regions`, which must outlive the writer.
+/// The record format of tsv, csv and jsonl.
+RecordFormat RecordFormatOf(GenerateFormat format);
+
 class GeneratedRecords {
  public:
   GeneratedRecords(OutputStream& out, const RegionTable& regions, const GeneratedLayout& layout);
@@ -70,6 +75,8 @@ class GeneratedRecords {
   GeneratedLayout layout_;
   std::string line_;
   std::optional<RecordWriter> records_;
+  /// The records' fields need the holder facts or the expected check character.
+  bool details_ = false;
   StreamBlocks blocks_;
   std::optional<SidsRecords> sids_;
 };

@@ -100,7 +100,9 @@ inline constexpr const char* kColumn =
     Mark("Read the number from field N (from 1) of CSV or TSV rows");
 inline constexpr const char* kDelimiter =
     Mark("Field delimiter of --column: ',' (default) or '\\t' (tab)");
-inline constexpr const char* kHeader = Mark("Pass the first row through as a header");
+inline constexpr const char* kHeader = Mark(
+    "The first row of each file is a header, never judged; tsv and csv output then begin "
+    "with a row naming the fields, the number's as the first file's header names it");
 inline constexpr const char* kAnnotate = Mark(
     "Write every input row whole, with the verdict's fields appended as new columns "
     "(needs --column)");
@@ -115,11 +117,18 @@ inline constexpr const char* kRules = Mark(
 
 // Output options.
 inline constexpr const char* kFormat = Mark("Output format: tsv (default), csv or jsonl");
-inline constexpr const char* kInfoFormat =
-    Mark("Output format: text (default, the holder report) or jsonl");
-inline constexpr const char* kEncoding =
-    Mark("Character set of input and output: utf-8 (default), gbk or gb18030");
+inline constexpr const char* kInfoFormat = Mark(
+    "Output format: text (default, the holder report), or the records of check as tsv, csv "
+    "or jsonl");
+inline constexpr const char* kEncoding = Mark(
+    "Character set of input and output: utf-8 (default), gbk or gb18030; jsonl is always "
+    "UTF-8");
 inline constexpr const char* kCrlf = Mark("End output lines with CR LF");
+inline constexpr const char* kOutputHeader = Mark("Begin tsv and csv with a row naming the fields");
+inline constexpr const char* kFields = Mark(
+    "The fields of each record, in this order: their jsonl keys, or region_status, "
+    "comma-separated (default: those of the format)");
+inline constexpr const char* kUnknownField = Mark("'%s' is not one of %s");
 
 // The region table.
 inline constexpr const char* kRegions = Mark(
@@ -182,7 +191,6 @@ inline constexpr const char* kInvalid = Mark(
 inline constexpr const char* kGenerateFormat = Mark(
     "Output format: plain (default, one number a line), tsv, csv, jsonl, or sids (the "
     "interactive program's SIDS.Txt, always GBK with CR LF)");
-inline constexpr const char* kFieldNames = Mark("Begin tsv and csv with a row naming the fields");
 inline constexpr const char* kReports = Mark("sids: follow each number with its holder report");
 inline constexpr const char* kNumbered =
     Mark("sids: put a numbering line before each record and a blank line after it");
@@ -191,6 +199,7 @@ inline constexpr const char* kOutputFile =
 inline constexpr const char* kVerbose =
     Mark("Say on standard error the seed and how many numbers the filters admit");
 inline constexpr const char* kSidsOnly = Mark("%s needs --format sids");
+inline constexpr const char* kRecordsOnly = Mark("%s needs --format tsv, csv or jsonl");
 inline constexpr const char* kNoReportOfInvalid =
     Mark("--reports: numbers made to fail have no holder report");
 inline constexpr const char* kGenerateSummary = Mark("seed %s, %s admissible numbers%s");

@@ -10,11 +10,14 @@
 #include <vector>
 
 #include "cli/chunk_reader.h"
+#include "cli/command_error.h"
 #include "cli/help_text.h"
 #include "cli/line_ends.h"
 #include "cli/number_record.h"
 #include "cli/option_choice.h"
+#include "cli/output_options.h"
 #include "cli/output_stream.h"
+#include "cli/record_fields.h"
 #include "cli/record_writer.h"
 #include "cli/region_choice.h"
 #include "cli/rules_choice.h"
@@ -29,9 +32,14 @@ namespace {
 /// The argument that stands for the lines of standard input.
 constexpr std::string_view kStandardInput = "-";
 
+/// The holder report for a person to read, or the records of check.
+enum class InfoFormat : uint8_t { kText, kTsv, kCsv, kJsonl };
+
 struct InfoOptions {
   std::vector<std::string> numbers;
-  bool jsonl = false;
+  InfoFormat format = InfoFormat::kText;
+  /// The records' header row and fields; they are UTF-8, as the records of check are by default.
+  OutputOptions output;
   RegionChoice regions;
   Rules rules = Rules::kStrict;
 };
@@ -71,25 +79,43 @@ bool DescribeForPerson(std::string_view number, size_t characters, Rules rules,
   return false;
 }
 
-/// Describes numbers one after another, in the terminal's character set.
+RecordFormat RecordFormatOf(InfoFormat format) {
+  switch (format) {
+    case InfoFormat::kCsv:
+      return RecordFormat::kCsv;
+    case InfoFormat::kJsonl:
+      return RecordFormat::kJsonl;
+    default:
+      return RecordFormat::kTsv;
+  }
+}
+
+/// Describes numbers one after another: the holder reports in the terminal's
+/// character set, or the records of check in UTF-8.
 class InfoWriter {
  public:
-  InfoWriter(const InfoOptions& options, const Environment& environment)
-      : jsonl_(options.jsonl),
+  InfoWriter(const InfoOptions& options, const OutputOptions& output, const RecordLayout& layout,
+             const Environment& environment)
+      : records_(options.format != InfoFormat::kText),
         rules_(options.rules),
         regions_(ChooseRegionTable(options.regions)),
         today_(environment.today),
         to_gbk_(environment.terminal_codeset, "GBK"),
         to_terminal_("GBK", environment.terminal_codeset),
         to_utf8_(environment.terminal_codeset, "UTF-8"),
-        writer_({.format = RecordFormat::kJsonl}, {.text_key = "input"}) {}
+        writer_(output, layout) {}
+
+  /// The header row of tsv and csv records.
+  void AppendHeader(std::string& out) const {
+    if (records_) writer_.AppendHeader("input", out);
+  }
 
   /// Appends what `argument`, in the terminal's character set, says to `out`.
   void Describe(std::string_view argument, std::string& out) {
     // The rules read GBK; a character the terminal's set holds is one here too.
     const std::string number = to_gbk_.Convert(argument);
     const size_t characters = CountCharacters(number, TextEncoding::kGbk);
-    if (jsonl_) {
+    if (records_) {
       NumberRecord record;
       Judge(number, characters, rules_, regions_, today_, record);
       const std::string text = to_utf8_.Convert(argument);
@@ -108,7 +134,7 @@ class InfoWriter {
   bool all_valid() const { return all_valid_; }
 
  private:
-  bool jsonl_;
+  bool records_;
   Rules rules_;
   RegionTable regions_;
   LocalDate today_;
@@ -140,7 +166,14 @@ void DescribeLines(ChunkReader& lines, InfoWriter& info, OutputStream& out) {
 }
 
 int RunInfo(const InfoOptions& options, const Environment& environment) {
-  InfoWriter info(options, environment);
+  if (options.format == InfoFormat::kText && !options.output.fields.empty()) {
+    throw CommandError(FillIn(Tr(help::kRecordsOnly), {"--fields"}));
+  }
+  OutputOptions output = options.output;
+  output.format = RecordFormatOf(options.format);
+  RecordLayout layout{.text_key = "input"};
+  layout.fields = ChooseFields(output, layout);
+  InfoWriter info(options, output, layout, environment);
   // Standard input is taken before anything is written, as check opens its files:
   // one that cannot be read stops the work with nothing written.
   std::optional<ChunkReader> standard_input;
@@ -152,6 +185,7 @@ int RunInfo(const InfoOptions& options, const Environment& environment) {
   }
   OutputStream out(environment.output_fd);
   std::string text;
+  if (output.header) info.AppendHeader(text);
   for (const std::string& argument : options.numbers) {
     if (argument != kStandardInput) {
       info.Describe(argument, text);
@@ -170,10 +204,15 @@ Command AddInfoCommand(CLI::App& cnid) {
   CLI::App* info = cnid.add_subcommand("info", Tr(help::kInfo));
   auto options = std::make_shared<InfoOptions>();
   info->add_option("NUMBER", options->numbers, Tr(help::kNumbers))->required();
-  const auto as_text = [](const bool& jsonl) { return std::string(jsonl ? "1" : "0"); };
-  info->add_option("--format", options->jsonl, Tr(help::kInfoFormat))
-      ->transform(Choice<bool>({{"text", false}, {"jsonl", true}}, +as_text))
+  info->add_option("--format", options->format, Tr(help::kInfoFormat))
+      ->transform(Choice<InfoFormat>({{"text", InfoFormat::kText},
+                                      {"tsv", InfoFormat::kTsv},
+                                      {"csv", InfoFormat::kCsv},
+                                      {"jsonl", InfoFormat::kJsonl}},
+                                     EnumText))
       ->option_text("FORMAT");
+  AddOutputHeaderOption(*info, options->output);
+  AddFieldsOption(*info, options->output);
   AddRegionOptions(*info, options->regions);
   AddRulesOption(*info, options->rules);
   info->footer(Tr(help::kInfoFooter));

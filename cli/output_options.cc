@@ -1,6 +1,8 @@
 #include "cli/output_options.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <string>
 
 #include "cli/help_text.h"
 #include "cli/option_choice.h"
@@ -32,10 +34,33 @@ void AddRecordFilterOptions(CLI::App& command, bool& only_valid, bool& only_inva
   command.add_flag("--only-invalid", only_invalid, Tr(help::kOnlyInvalid))->excludes(valid);
 }
 
+void AddOutputHeaderOption(CLI::App& command, OutputOptions& options) {
+  command.add_flag("--output-header", options.header, Tr(help::kOutputHeader));
+}
+
+void AddFieldsOption(CLI::App& command, OutputOptions& options) {
+  // One argument a time, split here: a list option of the parser would take the
+  // file names after it too.
+  command
+      .add_option_function<std::string>(
+          "--fields",
+          [&options](const std::string& list) {
+            for (size_t at = 0;;) {
+              const size_t comma = std::min(list.find(',', at), list.size());
+              options.fields.push_back(list.substr(at, comma - at));
+              if (comma == list.size()) break;
+              at = comma + 1;
+            }
+          },
+          Tr(help::kFields))
+      ->option_text("LIST");
+}
+
 void AddOutputOptions(CLI::App& command, OutputOptions& options) {
   AddFormatOption(command, options.format);
   AddEncodingOption(command, options.encoding);
   command.add_flag("--crlf", options.crlf, Tr(help::kCrlf));
+  AddOutputHeaderOption(command, options);
 }
 
 }  // namespace cnid::cli

@@ -44,6 +44,8 @@ struct StreamJob {
   /// could not be read, numbered from 1 within the chunk.
   uint64_t lines = 0;
   std::vector<UnreadableLine> unreadable_lines;
+  /// The output begins with the header row that the first file's header made.
+  bool header_row = false;
 };
 
 /// One row of a chunk and what stands in the way of reading it.
@@ -64,6 +66,7 @@ class StreamWorker {
     job.output.clear();
     job.totals = {};
     job.unreadable_lines.clear();
+    job.header_row = false;
     const std::string_view data = job.input.bytes;
     uint64_t line = 1 + job.input.lines_before;
     first_row_ = job.input.starts_file;
@@ -131,7 +134,11 @@ class StreamWorker {
       if (!MakeReadable(text, settings_.output.encoding, header_)) {
         job.unreadable_lines.push_back({row.line, LineFault::kInvalidBytes});
       }
-      if (job.input.file_index == 0 && settings_.lists) AppendHeader(row, text, job.output);
+      // The first file's header names the columns of the output's.
+      if (job.input.file_index == 0 && settings_.lists) {
+        AppendHeader(row, text, job.output);
+        job.header_row = true;
+      }
       return;
     }
     if (!maker_->Make(text, record_)) {
@@ -213,6 +220,14 @@ RecordStreamResult RunRecordStream(
   UnreadableLines unreadable(environment.error_fd, settings.command, settings.output.encoding);
   RecordStreamResult result;
   uint64_t lines_before = 0;  // the lines of the current file before the job drained
+  // --output-header without a header row from the input: the fields' own names,
+  // before the first record. Annotated rows have no names but those of the input.
+  bool header_pending = settings.lists && settings.output.header && !settings.annotate;
+  const auto write_header = [&] {
+    std::string header;
+    RecordWriter(settings.output, settings.layout).AppendHeader(settings.layout.text_key, header);
+    out.WriteNow(header);
+  };
 
   OrderedPipeline<StreamJob> pipeline(
       workers, [&states](StreamJob& job, unsigned worker) { states[worker]->Work(job); });
@@ -225,10 +240,12 @@ RecordStreamResult RunRecordStream(
                    unreadable.Report(job.input.file, job.unreadable_lines);
                  }
                  lines_before += job.lines;
+                 if (std::exchange(header_pending, false) && !job.header_row) write_header();
                  out.WriteNow(job.output);
                  result.totals.Add(job.totals);
                  progress.Update(result.totals.numbers, job.input.bytes_read);
                });
+  if (header_pending) write_header();
   progress.Finish();
   unreadable.Summarize();
   result.unreadable = unreadable.any();

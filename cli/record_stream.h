@@ -43,12 +43,14 @@ int ExitStatus(const RecordStreamResult& result);
 /// Reads every input line (or CSV/TSV field), has a maker turn it into a record
 /// and writes the records in input order, one for every row: chunks of input are made into records
 /// on every core at once, in constant memory, with the progress display on
-/// standard error. `make_maker` is called once per thread. The header row of the
-/// first file passes through (--header); the header rows of later files are
-/// dropped. A row longer than the reader keeps is reported and its record is
-/// invalid, made from the number's first 64 bytes; a quoted field still open at
-/// the end of a file is reported and makes no record. Throws CommandError for an input that cannot
-/// be opened or read.
+/// standard error. `make_maker` is called once per thread. With --header the
+/// header row of the first file becomes the output's (tsv, csv), naming the
+/// number's column; the header rows of later files are dropped. --output-header
+/// writes one in any case, the number's column named by the layout where the
+/// input gives no name. A row longer than the reader keeps is reported and its
+/// record is invalid, made from the number's first 64 bytes; a quoted field still
+/// open at the end of a file is reported and makes no record. Throws CommandError
+/// for an input that cannot be opened or read.
 RecordStreamResult RunRecordStream(const RecordStreamSettings& settings,
                                    const Environment& environment,
                                    const std::function<std::unique_ptr<RecordMaker>()>& make_maker);

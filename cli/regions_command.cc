@@ -19,7 +19,6 @@ namespace {
 struct RegionsOptions {
   OutputOptions output;
   RegionChoice regions;
-  bool header = false;
 };
 
 /// One row: the columns, in this order, and the keys of jsonl.
@@ -81,7 +80,7 @@ class RegionRowWriter {
     const char separator = delimiter();
     AppendNumber(row.code, out);
     out += separator;
-    AppendDelimitedField(row.name, options_.format, out);
+    AppendDelimitedField(row.name, options_.format, options_.encoding, out);
     out += separator;
     out += LevelName(row.level);
     out += separator;
@@ -141,7 +140,7 @@ int RunRegions(const RegionsOptions& options, const Environment& environment) {
   Recoder from_gbk("GBK", IconvName(charset));
   const RegionRowWriter writer(options.output);
   std::string out;
-  if (options.header) writer.AppendHeader(out);
+  if (options.output.header) writer.AppendHeader(out);
   std::string name;
   for (const int32_t code : ListedCodes(regions)) {
     const RegionTable::Listing listing = *regions.Find(code);
@@ -164,7 +163,6 @@ Command AddRegionsCommand(CLI::App& cnid) {
   auto options = std::make_shared<RegionsOptions>();
   AddRegionOptions(*command, options->regions);
   AddOutputOptions(*command, options->output);
-  command->add_flag("--output-header", options->header, Tr(help::kFieldNames));
   command->footer(Tr(help::kRegionsFooter));
   return {command,
           [options](const Environment& environment) { return RunRegions(*options, environment); }};

@@ -75,6 +75,8 @@ TEST(Check, GivesTheValidatorsFindingsInEveryFormat) {
 
 TEST(Check, RecordsCarryTheKeysScriptsRelyOn) {
   const std::string wrong_check = "110105194912310021";
+  // jsonl is UTF-8 also when the input is GBK; the texts of this file are GBK.
+  Recoder utf8("GBK", "UTF-8");
   const Outcome outcome =
       Cnid({"check", "--format", "jsonl", "--encoding", "gbk"}, kValid + "\n" + wrong_check + "\n");
   const std::vector<std::string> lines = Lines(outcome.out);
@@ -82,12 +84,14 @@ TEST(Check, RecordsCarryTheKeysScriptsRelyOn) {
   EXPECT_EQ(lines[0],
             R"({"input":"11010519491231002X","valid":true,"errors":[],"expected_check":null,)"
             R"("region_code":"110105",)"
-            "\"region\":\"北京市朝阳区\","
-            R"("in_force":[1980,2020],"current":true,"birth_date":"1949-12-31",)"
-            R"("sex":"f","age":76,"same_birthday":0})");
+            "\"region\":\"" +
+                utf8.Convert("北京市朝阳区") +
+                "\","
+                R"("in_force":[1980,2020],"current":true,"birth_date":"1949-12-31",)"
+                R"("sex":"f","age":76,"same_birthday":0})");
   EXPECT_EQ(lines[1], std::string(R"({"input":"110105194912310021","valid":false,"errors":[)") +
                           R"({"code":7,"text":")" +
-                          std::string(MessageText(ErrorNumber::kCheckCharacterWrong)) +
+                          utf8.Convert(MessageText(ErrorNumber::kCheckCharacterWrong)) +
                           R"("}],"expected_check":"X","region_code":null,"region":null,)"
                           R"("in_force":null,"current":null,"birth_date":null,"sex":null,)"
                           R"("age":null,"same_birthday":null})");
