@@ -10,7 +10,7 @@ _cnid() {
     esac
   done
 
-  local records='--format --encoding --crlf'
+  local records='--format --encoding --crlf --output-header'
   local input='--column --delimiter --header --clean'
   local regions='--regions --permits'
   case $command in
@@ -25,7 +25,7 @@ _cnid() {
   case $prev in
     --format)
       case $command in
-        info) COMPREPLY=($(compgen -W 'text jsonl' -- "$cur")) ;;
+        info) COMPREPLY=($(compgen -W 'text tsv csv jsonl' -- "$cur")) ;;
         generate) COMPREPLY=($(compgen -W 'plain tsv csv jsonl sids' -- "$cur")) ;;
         *) COMPREPLY=($(compgen -W 'tsv csv jsonl' -- "$cur")) ;;
       esac
@@ -42,19 +42,27 @@ _cnid() {
       [[ $cur == *,* ]] && done_kinds=${cur%,*},
       COMPREPLY=($(compgen -P "$done_kinds" -W 'check date region sequence length chars' -- "${cur##*,}"))
       return ;;
+    --fields)
+      # A list: complete the field after the last comma.
+      local done_fields=
+      [[ $cur == *,* ]] && done_fields=${cur%,*},
+      COMPREPLY=($(compgen -P "$done_fields" -W 'input number cleaned result valid errors
+        expected_check region_code region in_force current birth_date sex age same_birthday
+        region_status' -- "${cur##*,}"))
+      return ;;
     -o|--output) COMPREPLY=($(compgen -f -- "$cur")); return ;;
     --column|--century|-n|--count|--seed|--region|--born|--age) return ;;
   esac
 
   local options
   case $command in
-    check) options="$input --annotate $records $regions --rules --only-valid --only-invalid --count -q --quiet" ;;
-    info) options="--format $regions --rules" ;;
-    convert) options="$input $records $regions --rules --only-valid --only-invalid --to --century --century-from-today" ;;
+    check) options="$input --annotate $records --fields $regions --rules --only-valid --only-invalid --count -q --quiet" ;;
+    info) options="--format --fields --output-header $regions --rules" ;;
+    convert) options="$input $records --fields $regions --rules --only-valid --only-invalid --to --century --century-from-today" ;;
     generate) options="-n --count --seed --verbose --region --born --age --sex --county-only
-                       --unique --invalid --format --header --reports --numbered -o --output
-                       --encoding --crlf $regions" ;;
-    regions) options="$records $regions --output-header" ;;
+                       --unique --invalid --format --output-header --fields --reports --numbered
+                       -o --output --encoding --crlf $regions" ;;
+    regions) options="$records $regions" ;;
   esac
   if [[ $cur == -* || $command == generate || $command == info || $command == regions ]]; then
     COMPREPLY=($(compgen -W "$options -h --help" -- "$cur"))

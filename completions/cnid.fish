@@ -16,10 +16,10 @@ for command in check convert
     complete -c cnid -n "__fish_seen_subcommand_from $command" -F
     complete -c cnid -n "__fish_seen_subcommand_from $command" -l column -x -d 'Read the number from field N of CSV/TSV rows'
     complete -c cnid -n "__fish_seen_subcommand_from $command" -l delimiter -x -a ', \t ; |' -d 'Field delimiter of --column'
-    complete -c cnid -n "__fish_seen_subcommand_from $command" -l header -d 'Pass the first row through as a header'
+    complete -c cnid -n "__fish_seen_subcommand_from $command" -l header -d 'The first row is a header, never judged'
     complete -c cnid -n "__fish_seen_subcommand_from $command" -l clean -d 'Remove blanks, make full-width digits and X ASCII'
     complete -c cnid -n "__fish_seen_subcommand_from $command" -l format -x -a 'tsv csv jsonl' -d 'Output format'
-    complete -c cnid -n "__fish_seen_subcommand_from $command" -l encoding -x -a 'utf-8 gbk gb18030' -d 'Character set of input and output'
+    complete -c cnid -n "__fish_seen_subcommand_from $command" -l encoding -x -a 'utf-8 gbk gb18030' -d 'Character set of input, tsv and csv'
     complete -c cnid -n "__fish_seen_subcommand_from $command" -l crlf -d 'End output lines with CR LF'
     complete -c cnid -n "__fish_seen_subcommand_from $command" -l only-valid -d 'Write only the records of valid numbers'
     complete -c cnid -n "__fish_seen_subcommand_from $command" -l only-invalid -d 'Write only the records of invalid numbers'
@@ -30,7 +30,14 @@ complete -c cnid -n "__fish_seen_subcommand_from check" -s q -l quiet -d 'Write 
 complete -c cnid -n "__fish_seen_subcommand_from convert" -l to -x -a '15 18' -d 'Convert only to this length'
 complete -c cnid -n "__fish_seen_subcommand_from convert" -l century -x -d 'Century of 15-digit birth years (10-99)'
 complete -c cnid -n "__fish_seen_subcommand_from convert" -l century-from-today -d "Take the century from today's date"
-complete -c cnid -n "__fish_seen_subcommand_from info" -l format -x -a 'text jsonl' -d 'Output format'
+complete -c cnid -n "__fish_seen_subcommand_from info" -l format -x -a 'text tsv csv jsonl' -d 'Output format'
+
+# The fields of records, and their names as a first row.
+set -l fields input number cleaned result valid errors expected_check region_code region in_force current birth_date sex age same_birthday region_status
+for command in check info convert generate
+    complete -c cnid -n "__fish_seen_subcommand_from $command" -l fields -x -a "$fields" -d 'Fields of each record, comma-separated'
+    complete -c cnid -n "__fish_seen_subcommand_from $command" -l output-header -d 'tsv, csv: a row naming the fields'
+end
 
 # The region codes every command accepts.
 for command in check info convert generate regions
@@ -58,8 +65,7 @@ complete -c cnid -n "__fish_seen_subcommand_from generate" -l format -x -a 'plai
 complete -c cnid -n "__fish_seen_subcommand_from generate" -l reports -d 'sids: holder reports'
 complete -c cnid -n "__fish_seen_subcommand_from generate" -l numbered -d 'sids: numbering lines'
 complete -c cnid -n "__fish_seen_subcommand_from generate" -s o -l output -r -F -d 'Write to FILE'
-complete -c cnid -n "__fish_seen_subcommand_from generate" -l header -d 'tsv, csv: a row naming the fields'
-complete -c cnid -n "__fish_seen_subcommand_from generate" -l encoding -x -a 'utf-8 gbk gb18030' -d 'Character set of the output'
+complete -c cnid -n "__fish_seen_subcommand_from generate" -l encoding -x -a 'utf-8 gbk gb18030' -d 'Character set of the output (jsonl: UTF-8)'
 complete -c cnid -n "__fish_seen_subcommand_from generate" -l crlf -d 'End lines with CR LF'
 
 # regions.

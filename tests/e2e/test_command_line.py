@@ -127,6 +127,28 @@ class CommandLine(unittest.TestCase):
         self.assertEqual([json.loads(line)["valid"] for line in info.stdout.splitlines()],
                          [True, False])
 
+    def test_jsonl_is_utf8_json_whatever_the_input_character_set(self):
+        # 乗 is 81 5C in GBK: its second byte reads as a backslash.
+        chongwen = with_check_character("11010319850615123")
+        lines = ["乗" + VALID, VALID, '北京"\\乗', chongwen]
+        gbk = "\n".join(lines).encode("gbk")
+        for command in (["check"], ["check", "--clean"], ["convert"]):
+            result = cnid(*command, "--encoding", "gbk", "--format", "jsonl", stdin=gbk)
+            records = [json.loads(line) for line in result.stdout.decode("utf-8").splitlines()]
+            self.assertEqual([r["input"] for r in records], lines, command)
+            self.assertEqual([r["region"] for r in records],
+                             [None, "北京市朝阳区", None, "北京市崇文区"], command)
+            self.assertTrue(records[0]["errors"][0]["text"].startswith("输入数据错误"), command)
+        made = cnid("generate", "-n", "50", "--region", "11", "--encoding", "gbk", "--format",
+                    "jsonl")
+        regions = [json.loads(line)["region"] for line in made.stdout.decode("utf-8").splitlines()]
+        self.assertEqual(len(regions), 50)
+        self.assertTrue(all(region.startswith("北京市") for region in regions), regions)
+        # tsv stays GBK, each character whole: only the real backslash is doubled.
+        tsv = cnid("check", "--encoding", "gbk", stdin=gbk)
+        self.assertEqual([line.split(b"\t")[0] for line in tsv.stdout.splitlines()],
+                         [line.replace("\\", "\\\\").encode("gbk") for line in lines])
+
     def test_codes_no_longer_listed_say_when_they_were(self):
         chongwen = with_check_character("11010319850615123")  # listed 1980 to 2009
         miyun = with_check_character("11011819850615123")  # listed from 2015
