@@ -30,7 +30,7 @@ struct HolderFacts {
 /// One line of output of check, convert or generate: the number and the
 /// validator's verdict on it. Texts are views into the caller's buffers.
 struct NumberRecord {
-  /// The number as read (or made), in the output's character set.
+  /// The number as read (or made), in the input's character set.
   std::string_view text;
   /// check --clean: the text after cleaning, as it was judged.
   std::optional<std::string_view> cleaned;

@@ -3,11 +3,12 @@
 
 // The character sets of the command line's input and output.
 //
-// The rules work on GBK bytes, as everywhere in the program. Input and output
+// The rules work on GBK bytes, as everywhere in the program. Input, tsv and csv
 // of the command line are UTF-8 by default, GBK (--encoding gbk) or GB18030,
-// the superset of GBK that Windows writes: a number read passes to the output as
-// it was read, and only the texts of the program (region names, error messages)
-// are converted to the output's character set.
+// the superset of GBK that Windows writes: a number read passes to them as it
+// was read, and only the texts of the program (region names, error messages) are
+// converted to the output's character set. jsonl is always UTF-8, as JSON is
+// Unicode text: the numbers read are converted too.
 
 #include <iconv.h>
 
