@@ -106,6 +106,10 @@ TEST(Records, FieldsAreWrittenByEveryCommand) {
       {{"check", "--clean", "--fields", "cleaned,in_force,current,sex"},
        "１１０１０５１９４９１２３１００２Ｘ",
        {kValid + "\t1980-2020\ttrue\tf"}},
+      // Annotated rows gain the chosen fields, the number's own left out.
+      {{"check", "--annotate", "--column", "2", "--header", "--fields", "input,valid,age"},
+       "name,id\nLi," + kValid + "\n",
+       {"name,id,cnid_valid,cnid_age", "Li," + kValid + ",valid,76"}},
       {{"convert", "--fields", "result,birth_date"}, "110105491231002", {kValid + "\t1949-12-31"}},
       {{"generate", "--format", "tsv", "--region", "110105", "--born", "1949-12-31..1949-12-31",
         "--sex", "f", "-n", "1", "--fields", "region,birth_date,age,sex"},
