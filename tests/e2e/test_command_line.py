@@ -358,7 +358,7 @@ class CommandLine(unittest.TestCase):
                                             "cnid_region", "cnid_birth_date", "cnid_sex",
                                             "cnid_region_status"])
         self.assertEqual([row[3:5] for row in annotated[1:]],
-                         [["valid", ""], ["invalid", "7"], ["invalid", "1,3,5,6"]])
+                         [["valid", ""], ["invalid", "7"], ["invalid", "1,3,5,6,15"]])
         self.assertEqual(annotated[1][5:], ["110105", "北京市朝阳区", "1949-12-31", "f", ""])
 
     def test_unreadable_input_is_named_and_nothing_is_written(self):

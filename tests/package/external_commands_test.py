@@ -380,6 +380,8 @@ def locate(commands):
             if origin:
                 files["module:" + name] = origin
     for command in commands:
+        if command.startswith(("/proc/", "/sys/", "/dev/")):
+            continue  # a file the kernel serves, which tests read as input, never run
         if command.startswith("/"):
             # A command named by its path is no word: a machine without it fails.
             found = command
