@@ -348,6 +348,10 @@ TEST_P(StopAndContinue, RawModeIsTakenAgainOverTheShellsMode) {
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
+    // A group of its own whose parent, the test, is in the same session, as a
+    // shell's job is: the group is not orphaned, so SIGTSTP stops it rather than
+    // being discarded, whatever group the test itself was started in.
+    setpgid(0, 0);
     {
       PosixTerminalDevice device(pty.slave(), pty.slave());
       device.SetResumeSequence(kResume);
@@ -359,6 +363,7 @@ TEST_P(StopAndContinue, RawModeIsTakenAgainOverTheShellsMode) {
     }
     _exit(0);
   }
+  setpgid(child, 0);  // as the child does, so neither waits on the other
   ASSERT_NE(pty.ReadUntil("ready").find("ready"), std::string::npos);
   ASSERT_EQ(kill(child, GetParam().signal), 0);
   int status = 0;
