@@ -371,9 +371,9 @@ def locate(commands):
         origins = subprocess.run(
             [DEBIAN_PYTHON, "-c", "import importlib.util, sys\n"
              "for name in sys.argv[1:]:\n"
-             "    try: spec = importlib.util.find_spec(name)\n"
-             "    except (ImportError, ValueError): spec = None\n"
-             "    print(name, spec.origin if spec and spec.has_location else '')"] + modules,
+             "    try: found = importlib.util.find_spec(name)\n"
+             "    except (ImportError, ValueError): found = None\n"
+             "    print(name, found.origin if found and found.has_location else '')"] + modules,
             capture_output=True, text=True, check=True, cwd="/").stdout  # not the tests' own modules
         for line in origins.splitlines():
             name, _, origin = line.partition(" ")
