@@ -7,7 +7,7 @@
 #include "app/version.h"
 #include "services/eighteen_to_fifteen.h"
 #include "services/fifteen_to_eighteen.h"
-#include "services/generator/generator_service.h"
+#include "services/generator_service.h"
 #include "services/query_service.h"
 
 namespace cnid {

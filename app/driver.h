@@ -5,8 +5,8 @@
 
 #include "console/console.h"
 #include "core/error_list.h"
-#include "core/region_table.h"
-#include "services/generator/random_source.h"
+#include "core/regions/region_table.h"
+#include "generator/random_source.h"
 
 namespace cnid {
 

@@ -8,9 +8,9 @@
 
 #include "app/driver.h"
 #include "app/version.h"
-#include "cli/command_line.h"
-#include "cli/message_catalogues.h"
-#include "console/system/standard_streams.h"
+#include "base/standard_streams.h"
+#include "cli/commands/command_line.h"
+#include "cli/i18n/message_catalogues.h"
 #include "console/terminal/terminal_console.h"
 
 namespace {

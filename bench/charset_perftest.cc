@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "console/terminal/charset.h"
+#include "text/charset.h"
 
 namespace {
 

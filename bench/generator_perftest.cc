@@ -10,10 +10,10 @@
 #include "base/decimal_text.h"
 #include "benchmark/benchmark.h"
 #include "core/check_character.h"
-#include "core/region_table.h"
-#include "services/generator/random_number.h"
-#include "services/generator/random_source.h"
-#include "services/generator/sids_records.h"
+#include "core/regions/region_table.h"
+#include "generator/random_number.h"
+#include "generator/random_source.h"
+#include "generator/sids_records.h"
 
 namespace cnid {
 namespace {

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "benchmark/benchmark.h"
-#include "core/region_table.h"
-#include "services/generator/random_number.h"
-#include "services/generator/random_source.h"
+#include "core/regions/region_table.h"
+#include "generator/random_number.h"
+#include "generator/random_source.h"
 
 namespace cnid {
 namespace {

@@ -9,8 +9,8 @@
 #include "benchmark/benchmark.h"
 #include "core/check_character.h"
 #include "core/error_list.h"
-#include "core/region_editions.h"
-#include "core/region_table.h"
+#include "core/regions/region_editions.h"
+#include "core/regions/region_table.h"
 #include "core/validator.h"
 
 namespace cnid {

@@ -33,7 +33,8 @@ function(cnid_gbk_headers)
        "${PROJECT_SOURCE_DIR}/app/*.h" "${PROJECT_SOURCE_DIR}/base/*.h"
        "${PROJECT_SOURCE_DIR}/bench/*.h" "${PROJECT_SOURCE_DIR}/cli/*.h"
        "${PROJECT_SOURCE_DIR}/console/*.h" "${PROJECT_SOURCE_DIR}/core/*.h"
-       "${PROJECT_SOURCE_DIR}/fuzz/*.h" "${PROJECT_SOURCE_DIR}/services/*.h"
+       "${PROJECT_SOURCE_DIR}/fuzz/*.h" "${PROJECT_SOURCE_DIR}/generator/*.h"
+       "${PROJECT_SOURCE_DIR}/services/*.h" "${PROJECT_SOURCE_DIR}/text/*.h"
        "${PROJECT_SOURCE_DIR}/tests/*.h" "${PROJECT_SOURCE_DIR}/tools/*.h")
   cnid_gbk_sources(converted ${headers})
   add_custom_target(cnid_gbk_headers DEPENDS ${converted})

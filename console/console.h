@@ -7,15 +7,9 @@
 #include <string>
 #include <string_view>
 
-namespace cnid {
+#include "base/local_date.h"
 
-/// The local date as the clock gives it; `weekday` 0 is Sunday.
-struct LocalDate {
-  uint16_t year = 0;
-  uint16_t month = 0;
-  uint16_t day = 0;
-  uint16_t weekday = 0;
-};
+namespace cnid {
 
 /// Thrown to end the process: unwinding closes every open file on the way out to
 /// main(), which returns `status`. Only main() catches it.

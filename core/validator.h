@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "console/console.h"
+#include "base/local_date.h"
 #include "core/error_list.h"
-#include "core/region_table.h"
+#include "core/regions/region_table.h"
 
 namespace cnid {
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/terminal/charset.h"
+#include "text/charset.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "cli/fast_judge.h"
 #include "core/error_list.h"
-#include "core/region_table.h"
+#include "core/fast_judge.h"
+#include "core/regions/region_table.h"
 #include "core/validator.h"
 
 namespace {

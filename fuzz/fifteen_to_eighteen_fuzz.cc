@@ -17,7 +17,7 @@
 #include <string_view>
 
 #include "core/error_list.h"
-#include "core/region_table.h"
+#include "core/regions/region_table.h"
 #include "core/validator.h"
 #include "services/eighteen_to_fifteen.h"
 #include "services/fifteen_to_eighteen.h"

@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "core/error_list.h"
-#include "core/region_table.h"
+#include "core/regions/region_table.h"
 #include "core/validator.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "core/check_character.h"
-#include "core/error_report.h"
 #include "core/validator.h"
+#include "services/error_report.h"
 #include "services/holder_report.h"
 #include "services/number_prompt.h"
 

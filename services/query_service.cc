@@ -1,7 +1,7 @@
 #include "services/query_service.h"
 
-#include "core/error_report.h"
 #include "core/validator.h"
+#include "services/error_report.h"
 #include "services/holder_report.h"
 #include "services/number_prompt.h"
 

@@ -3,7 +3,7 @@
 
 #include "console/console.h"
 #include "core/error_list.h"
-#include "core/region_table.h"
+#include "core/regions/region_table.h"
 
 namespace cnid {
 

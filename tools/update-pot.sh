@@ -11,6 +11,6 @@ source_dir="$(cd "$(dirname "$0")/.." && pwd)"
 output="$(realpath -m "${1:-$source_dir/po/cnid.pot}")"
 
 cd "$source_dir"
-mapfile -t sources < <(printf '%s\n' cli/*.h cli/*.cc | sort)
+mapfile -t sources < <(git ls-files --cached --others --exclude-standard -- 'cli/*.h' 'cli/*.cc' | sort)
 xgettext --language=C++ --from-code=UTF-8 --keyword=Mark --keyword=Tr --no-location \
   --package-name=cnid --copyright-holder=Morvek --output="$output" "${sources[@]}"

@@ -42,10 +42,10 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "console/terminal/charset.h"
 #include "console/terminal/key_decoder.h"
 #include "console/terminal/terminal_caps.h"
 #include "console/terminal/terminal_device.h"
+#include "text/charset.h"
 
 namespace cnid {
 

@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "cli/command_line.h"
+#include "cli/commands/command_line.h"
 #include "tests/test_util.h"
 
 namespace cnid::cli {

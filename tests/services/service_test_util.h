@@ -9,7 +9,7 @@
 
 #include "console/virtual_console.h"
 #include "core/error_list.h"
-#include "core/region_table.h"
+#include "core/regions/region_table.h"
 #include "tests/test_util.h"
 
 namespace cnid::testing {

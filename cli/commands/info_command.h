@@ -1,0 +1,13 @@
+#ifndef CNID_CLI_COMMANDS_INFO_COMMAND_H_
+#define CNID_CLI_COMMANDS_INFO_COMMAND_H_
+
+#include "cli/commands/command.h"
+
+namespace cnid::cli {
+
+/// `cnid info`.
+Command AddInfoCommand(CLI::App& cnid);
+
+}  // namespace cnid::cli
+
+#endif  // CNID_CLI_COMMANDS_INFO_COMMAND_H_

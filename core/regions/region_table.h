@@ -1,0 +1,120 @@
+#ifndef CNID_CORE_REGIONS_REGION_TABLE_H_
+#define CNID_CORE_REGIONS_REGION_TABLE_H_
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace cnid {
+
+/// Administrative region codes of GB/T 2260 with their full names in GBK.
+///
+/// Every code from first_code() to last_code() has a slot, found by one
+/// subtraction; a slot holds either a name or the "no region" marker. The
+/// interactive program's table is the 2011 edition over kFirstCode..kLastCode,
+/// filled once at start-up by the marking step and INITIAL, then only read. The
+/// command line builds tables of other editions the same way, by List(); those
+/// can also say in which years a code was in force.
+class RegionTable {
+ public:
+  /// The index range and the size of the 2011 table.
+  static constexpr int32_t kFirstCode = 110000;
+  static constexpr int32_t kLastCode = 660000;
+  static constexpr int32_t kSlotCount = kLastCode - kFirstCode + 1;
+  static constexpr int kListedCount = 3503;
+
+  /// When a code was in force: the years of the first and the last edition that
+  /// list it, and whether the latest edition does.
+  struct InForce {
+    int16_t first_year;
+    int16_t last_year;
+    bool current;
+    bool operator==(const InForce&) const = default;
+  };
+
+  /// The 2011 table's range, nothing listed yet.
+  RegionTable();
+  /// A table over first_code..last_code, nothing listed yet.
+  RegionTable(int32_t first_code, int32_t last_code);
+
+  /// The marking step: every slot of the index range says "no region".
+  void MarkAllUnlisted();
+  /// Stores the names of the 3503 listed codes of 2011, in ascending code order,
+  /// into a marked table.
+  void INITIAL();
+
+  /// The 2011 table after the start-up fill, for the command line, tests, tools and
+  /// benchmarks (the driver runs the two steps in its own order).
+  static RegionTable Filled();
+
+  /// Lists `code`, inside the index range and not listed yet, under `name`, whose
+  /// bytes must outlive the table. A table keeps years in force for all its codes
+  /// or for none.
+  void List(int32_t code, std::string_view name, std::optional<InForce> in_force = std::nullopt);
+
+  /// A listed code's row: its place among the listed codes (0 to listed_count() - 1,
+  /// for what callers keep per region), its name (GBK) and, where the table keeps
+  /// them, its years in force.
+  struct Listing {
+    int row;
+    std::string_view name;
+    std::optional<InForce> in_force;
+  };
+
+  /// The region lookup rule: a code outside the index range is unlisted without
+  /// reading any slot; otherwise the slot decides. The name is GBK.
+  std::optional<std::string_view> Lookup(int32_t code) const;
+  /// For a listed code of a table that keeps them, its years in force.
+  std::optional<InForce> InForceOf(int32_t code) const;
+  /// Everything the table holds of a listed code, by the same rule as Lookup.
+  std::optional<Listing> Find(int32_t code) const;
+  /// Whether Lookup finds `code`, answered from the one-bit-a-slot set: a test
+  /// that touches eight times less memory than the slots, for callers that
+  /// need no name.
+  bool Listed(int32_t code) const {
+    if (code < first_code_ || code > last_code_) return false;
+    const size_t index = Index(code);
+    return (listed_bits_[index / 64] >> (index % 64)) & 1U;
+  }
+
+  int32_t first_code() const { return first_code_; }
+  int32_t last_code() const { return last_code_; }
+  int listed_count() const { return static_cast<int>(names_.size()); }
+  /// Bytes that the index and its listed rows take (the names' texts not counted).
+  size_t IndexBytes() const;
+
+  /// One bit per slot (bit i of word i / 64 for code first_code() + i), set for
+  /// the listed codes: what the generator tests its draws against.
+  std::span<const uint64_t> ListedBits() const { return listed_bits_; }
+
+ private:
+  /// The slot of a code inside the index range.
+  size_t Index(int32_t code) const { return static_cast<size_t>(code - first_code_); }
+
+  int32_t first_code_;
+  int32_t last_code_;
+  std::vector<uint16_t> slots_;  // 0: no region; else 1 + the row in names_
+  std::vector<std::string_view> names_;
+  std::vector<InForce> in_force_;  // one per row, or none when the table keeps no years
+  std::vector<uint64_t> listed_bits_;
+};
+
+/// The codes that `table` lists, ascending.
+std::vector<int32_t> ListedCodes(const RegionTable& table);
+
+/// The levels of administrative division.
+enum class RegionLevel : uint8_t { kProvince, kPrefecture, kCounty };
+
+/// The level that a code's digits name: a code ending in 0000 is a province-level
+/// unit's, one ending in 00 a prefecture-level unit's, any other a county-level
+/// unit's.
+constexpr RegionLevel LevelOf(int32_t code) {
+  if (code % 10000 == 0) return RegionLevel::kProvince;
+  return code % 100 == 0 ? RegionLevel::kPrefecture : RegionLevel::kCounty;
+}
+
+}  // namespace cnid
+
+#endif  // CNID_CORE_REGIONS_REGION_TABLE_H_

@@ -1,0 +1,97 @@
+#ifndef CNID_GENERATOR_NUMBER_GENERATOR_H_
+#define CNID_GENERATOR_NUMBER_GENERATOR_H_
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/local_date.h"
+#include "core/error_list.h"
+#include "core/regions/region_table.h"
+#include "generator/admissible_numbers.h"
+#include "generator/birth_window.h"
+#include "generator/generation_error.h"
+#include "generator/invalid_numbers.h"
+#include "generator/keyed_permutation.h"
+#include "generator/random_number.h"
+#include "generator/random_source.h"
+
+namespace cnid {
+
+/// What a generation from the command line asks for.
+struct GenerationRequest {
+  RegionFilter regions = {};
+  /// The ranges of --born and --age; a number's birth date lies in all of them.
+  std::vector<DateBounds> births = {};
+  Sex sex = Sex::kAny;
+  uint64_t count = 0;
+  uint32_t seed = 0;
+  /// No number twice.
+  bool unique = false;
+  /// Spoil every number in one of these ways (drawn for each); none: valid numbers.
+  std::vector<InvalidKind> invalid = {};
+
+  bool filtered() const { return regions.any() || !births.empty() || sex != Sex::kAny; }
+};
+
+/// One generated number and what the rules find in it.
+struct GeneratedNumber {
+  RandomNumber number;
+  /// Empty for a valid number; for a spoilt one, exactly the findings of the
+  /// strict rules, by which the command line judges unless told otherwise.
+  ErrorList errors;
+};
+
+/// Makes the numbers of one request, one at a time, in constant memory.
+///
+/// Valid numbers without filters are drawn as the interactive generator draws
+/// them, from an MT19937 seeded with the
+/// request's seed: seed 0 repeats the interactive program's sequence. Otherwise
+/// every admissible number is equally likely (spoilt ones are made from such
+/// draws, which cost a fraction of the interactive draw's). With --unique, the
+/// admissible numbers are taken in the order of a keyed permutation, so none
+/// comes twice and nothing is remembered.
+class NumberGenerator {
+ public:
+  /// The generator for `request`, drawing region codes from those that `drawing`
+  /// lists and naming, spoiling and judging numbers by `table` (which lists every
+  /// code of `drawing`; both must outlive the generator), or nullopt with `error`
+  /// set when the request cannot be met: a malformed region prefix, no matching
+  /// code, no birth date in range, --unique with fewer admissible numbers than
+  /// asked, or --unique with --invalid.
+  static std::optional<NumberGenerator> Plan(const RegionTable& table, const RegionTable& drawing,
+                                             const GenerationRequest& request,
+                                             std::chrono::year_month_day today,
+                                             GenerationError& error);
+
+  GeneratedNumber Next();
+
+  /// How many distinct numbers the filters admit.
+  uint64_t admissible() const { return numbers_.size(); }
+  /// True when the numbers are drawn as the interactive generator draws them.
+  bool draws_as_interactive() const { return interactive_; }
+
+ private:
+  NumberGenerator(const RegionTable& table, const RegionTable& drawing, AdmissibleNumbers numbers,
+                  bool interactive, std::chrono::year_month_day today,
+                  const GenerationRequest& request);
+
+  RandomNumber NextValid();
+  RandomNumber Compose(const NumberParts& parts) const;
+
+  const RegionTable* table_;
+  const RegionTable* drawing_;
+  AdmissibleNumbers numbers_;
+  bool interactive_;
+  LocalDate today_;
+  std::optional<KeyedPermutation> order_;
+  std::vector<InvalidKind> invalid_;
+  RandomSource random_;
+  uint64_t made_ = 0;
+};
+
+}  // namespace cnid
+
+#endif  // CNID_GENERATOR_NUMBER_GENERATOR_H_
