@@ -2,10 +2,11 @@
 # Each job first installs the Debian packages it needs (tools/install-deps.sh).
 #   make        build build/cnid
 #   make run    build and start the program
-#   make test   build and run every test: the unit and end-to-end tests, then the
-#               same tests and the fuzzers under AddressSanitizer and
-#               UndefinedBehaviorSanitizer (Clang), then the layout and lint checks
-#   make bench  build the benchmarks and run them
+#   make test   build and run every test: the unit, end-to-end and package tests,
+#               then the unit and end-to-end tests under AddressSanitizer and
+#               UndefinedBehaviorSanitizer (Clang) and after them the fuzzers, then
+#               the layout and lint checks
+#   make bench  build the benchmarks (in the test build) and run them
 #   make install PREFIX=/usr/local      (stripped, as a package installs it)
 #   make uninstall PREFIX=/usr/local    removes what make install put there
 #   make package  build the Debian package build/cnid_<version>_<arch>.deb
@@ -23,6 +24,8 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
 DEPS := tools/install-deps.sh
 PROGRAM_ONLY := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCNID_TESTS=OFF -DCNID_BENCH=OFF
+# The builds of the tests treat every warning as an error.
+WITH_TESTS := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCNID_TESTS=ON -DCNID_WERROR=ON
 
 .PHONY: all configure run test test-release test-sanitize test-build lint bench install \
 	uninstall package pot clean deps-build deps-package deps-test
@@ -39,26 +42,31 @@ run: configure
 
 test: test-release test-sanitize lint
 
-# The builds of the tests treat every warning as an error.
+# The benchmarks are left out: no test runs them, and make bench turns them on.
 test-build: deps-test
-	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCNID_TESTS=ON -DCNID_BENCH=ON \
-	  -DCNID_WERROR=ON
+	cmake -S . -B $(TEST_BUILD) $(WITH_TESTS) -DCNID_BENCH=OFF
 	cmake --build $(TEST_BUILD) -j $(JOBS)
 
 test-release: test-build
 	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# The fuzzers keep every core busy for their whole time: they run alone, after the
+# end-to-end tests, whose timing they would otherwise disturb.
 test-sanitize: deps-test
 	CC=clang CXX=clang++ cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug \
 	  -DCNID_FUZZ=ON -DCNID_FUZZ_SECONDS=$(FUZZ_SECONDS) -DCNID_WERROR=ON
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
-	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS) -LE fuzz
+	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS) -L fuzz
 
 lint: test-build
 	tools/check_layout.sh
 	tools/check_format.sh $(TEST_BUILD)
 
-bench: test-build
+# The test build with the benchmarks turned on: the objects they share are built once.
+bench: deps-test
+	cmake -S . -B $(TEST_BUILD) $(WITH_TESTS) -DCNID_BENCH=ON
+	cmake --build $(TEST_BUILD) -j $(JOBS)
 	for benchmark in $(TEST_BUILD)/bench/*_perftest; do $$benchmark; done
 	bench/whole_process.sh $(TEST_BUILD)
 

@@ -7,6 +7,10 @@
 #   CHECK=tidy tools/check_format.sh       clang-tidy only
 #   JOBS=N                                 clang-tidy processes at once (default 2)
 #
+# Run by hand, clang-tidy checks only the files changed since its last clean run
+# in BUILD_DIR (BUILD_DIR/clang-tidy.stamp; remove it to check everything); with
+# CI set it checks everything.
+#
 # clang-tidy needs BUILD_DIR/compile_commands.json; the build is configured first
 # when it is missing. The build compiles GBK copies of the sources (build/gbk/...,
 # made by tools/gbk_literals), so the compile commands are mapped back to the
@@ -43,26 +47,64 @@ if [ "$check" = all ] || [ "$check" = tidy ]; then
   # build/gbk/<path>.cc is the GBK copy of <path>.cc: check the source itself.
   sed "s|$build/gbk/|$root/|g" "$build/compile_commands.json" >"$db/compile_commands.json"
 
+  # Locally clang-tidy checks only what changed since its last clean run in this
+  # build: the units that changed and those that include, at any depth, a header
+  # that changed. The stamp holds a checksum of each source and one of clang-tidy's
+  # version, its settings and the compile commands, any change of which checks
+  # everything again. CI (CI set) checks everything each time.
+  stamp="$build/clang-tidy.stamp"
+  {
+    printf '%s  (settings)\n' "$({ clang-tidy --version; cat .clang-tidy "$db/compile_commands.json"; } |
+      sha1sum | cut -d' ' -f1)"
+    sha1sum "${sources[@]}"
+  } >"$db/checksums"
+  declare -A wanted=()
+  if [ -z "${CI:-}" ] && [ -f "$stamp" ] && [ "$(head -n 1 "$stamp")" = "$(head -n 1 "$db/checksums")" ]; then
+    mapfile -t changed < <(comm -13 <(sort "$stamp") <(sort "$db/checksums") | sed 's/^[0-9a-f]*  //')
+    headers=()
+    for f in "${changed[@]}"; do
+      wanted["$f"]=1
+      [[ "$f" == *.h ]] && headers+=("$f")
+    done
+    while [ ${#headers[@]} -gt 0 ]; do
+      mapfile -t includers < <(printf '#include "%s"\n' "${headers[@]}" |
+        grep -lF -f - -- "${sources[@]}" || true)
+      headers=()
+      for f in "${includers[@]}"; do
+        [ -n "${wanted["$f"]:-}" ] && continue
+        wanted["$f"]=1
+        [[ "$f" == *.h ]] && headers+=("$f")
+      done
+    done
+    since=" changed since the last clean run"
+  else
+    for f in "${sources[@]}"; do wanted["$f"]=1; done
+    since=""
+  fi
+
   units=()
   inferred=()
   for f in "${sources[@]}"; do
     case "$f" in
       *.cc)
+        [ -n "${wanted["$f"]:-}" ] || continue
         units+=("$f")
         grep -qF "\"file\": \"$root/$f\"" "$db/compile_commands.json" || inferred+=("$f") ;;
     esac
   done
-  echo "== clang-tidy ($(clang-tidy --version | grep -o 'version [0-9.]*')): ${#units[@]} files"
+  echo "== clang-tidy ($(clang-tidy --version | grep -o 'version [0-9.]*')): ${#units[@]} files$since"
   if [ ${#inferred[@]} -gt 0 ]; then
     # Targets this build leaves out (benchmarks, fuzzers): clang-tidy takes the
     # flags of their nearest neighbour in the compile commands.
     echo "   not built in $build, flags inferred: ${inferred[*]}"
   fi
   # Headers are checked through the files that include them (HeaderFilterRegex).
-  if ! printf '%s\0' "${units[@]}" |
+  if [ ${#units[@]} -gt 0 ] && ! printf '%s\0' "${units[@]}" |
       xargs -0 -n 1 -P "$jobs" clang-tidy -p "$db" --quiet --warnings-as-errors='*' \
         2> >(grep -v -E '^[0-9]+ warnings? (and [0-9]+ errors? )?generated\.$|^Suppressed [0-9]+ warnings|^Use -header-filter|^Error while processing' >&2); then
     status=1
+  else
+    cp "$db/checksums" "$stamp"
   fi
 fi
 

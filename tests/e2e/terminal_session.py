@@ -211,25 +211,24 @@ class TerminalSession:
 
     def program_pid(self):
         """The program's process: the one named cnid among the pane's descendants."""
-        children = {}
-        for entry in os.listdir("/proc"):
-            if not entry.isdigit():
-                continue
-            try:
-                with open("/proc/%s/stat" % entry) as f:
-                    stat = f.read()
-            except OSError:
-                continue  # ended meanwhile
-            name = stat[stat.index("(") + 1:stat.rindex(")")]
-            parent = int(stat[stat.rindex(")") + 2:].split()[1])
-            children.setdefault(parent, []).append((int(entry), name))
+        children = _children()
         todo = [self.pane_pid()]
         while todo:
-            for pid, name in children.get(todo.pop(), []):
+            for pid, name, _ in children.get(todo.pop(), []):
                 if name == "cnid":
                     return pid
                 todo.append(pid)
         raise AssertionError("the program is not running")
+
+    def wait_for_children_to_end(self, pid, timeout=10.0):
+        """Waits until no process that `pid` started still runs (one that has ended
+        but is not yet reaped counts as ended): every opener or pager it began has
+        done what it would do."""
+        deadline = time.time() + timeout
+        while any(state != "Z" for _, _, state in _children().get(pid, [])):
+            if time.time() > deadline:
+                raise AssertionError("a process the program started still runs")
+            time.sleep(0.02)
 
     def close_terminal(self):
         """Closes the terminal under the program, as closing its window would."""
@@ -243,6 +242,23 @@ class TerminalSession:
                 pass
         self._tmux("kill-server", check=False)
         shutil.rmtree(self.dir, ignore_errors=True)
+
+
+def _children():
+    """Every process's children, by the parent's pid: (pid, name, state) each."""
+    children = {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/stat" % entry) as f:
+                stat = f.read()
+        except OSError:
+            continue  # ended meanwhile
+        name = stat[stat.index("(") + 1:stat.rindex(")")]
+        state, parent = stat[stat.rindex(")") + 2:].split()[:2]
+        children.setdefault(int(parent), []).append((int(entry), name, state))
+    return children
 
 
 def _read(path):

@@ -147,7 +147,7 @@ class SwappedBatch(FaultCase):
         self.query_invalid_number(s)
         s.wait_for(lambda rows: seen and s.opened(), what="the swap and the report")
         s.wait_for(lambda rows: rows == PROMPT)
-        time.sleep(0.2)
+        s.wait_for_children_to_end(s.program_pid())
         self.assertEqual(s.opened(), ["Error.Txt"])
         with open(victim, "rb") as f:
             self.assertEqual(f.read(), OUTSIDE)
@@ -333,7 +333,10 @@ class SignalInThePager(FaultCase):
                 os.kill(s.program_pid(), sig)
                 self.assertEqual(s.wait_for_exit(), 128 + sig)
                 self.assertRestored(s)
-                time.sleep(0.1)
+                # Ended, the pager may stay a moment as a zombie until it is reaped.
+                deadline = time.time() + 5
+                while os.path.exists("/proc/%d" % pager) and time.time() < deadline:
+                    time.sleep(0.02)
                 self.assertFalse(os.path.exists("/proc/%d" % pager), "the pager is left running")
                 self.assertEqual(os.listdir(s.cwd), ["Error.Txt"])
                 self.assertEqual(os.listdir(tmp), [])
