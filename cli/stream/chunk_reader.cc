@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <utility>
 
 #include "base/retry_on_interrupt.h"
@@ -21,10 +20,6 @@ namespace {
 constexpr std::string_view kStandardInput = "-";
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-[[noreturn]] void Fail(const char* format, const std::string& name, int error) {
-  throw CommandError(FillIn(Tr(format), {name, std::strerror(error)}));
-}
-
 }  // namespace
 
 ChunkReader::ChunkReader(const std::vector<std::string>& files, int stdin_fd,
@@ -38,7 +33,7 @@ ChunkReader::ChunkReader(const std::vector<std::string>& files, int stdin_fd,
     Source source{name, stdin_fd, false};
     if (name != kStandardInput) {
       source.fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
-      if (source.fd < 0) Fail(help::kCannotOpen, name, errno);
+      if (source.fd < 0) throw FileError(help::kCannotOpen, name, errno);
       source.owned = true;
     }
     sources_.push_back(source);
@@ -46,7 +41,7 @@ ChunkReader::ChunkReader(const std::vector<std::string>& files, int stdin_fd,
     if (fstat(source.fd, &status) == 0 && S_ISDIR(status.st_mode)) {
       // A directory opens, but reading it fails: a named one is refused as it is
       // opened, standard input (open already) as it would be read.
-      Fail(source.owned ? help::kCannotOpen : help::kCannotRead, name, EISDIR);
+      throw FileError(source.owned ? help::kCannotOpen : help::kCannotRead, name, EISDIR);
     }
     if (fstat(source.fd, &status) == 0 && S_ISREG(status.st_mode)) {
       total_bytes_ += static_cast<uint64_t>(status.st_size);
@@ -73,7 +68,7 @@ bool ChunkReader::ReadBlock() {
   if (count < 0) {
     const int error = errno;
     pending_.resize(old_size);
-    Fail(help::kCannotRead, source.name == kStandardInput ? "-" : source.name, error);
+    throw FileError(help::kCannotRead, source.name == kStandardInput ? "-" : source.name, error);
   }
   pending_.resize(old_size + static_cast<size_t>(count));
   bytes_read_ += static_cast<uint64_t>(count);

@@ -2,6 +2,7 @@
 #define CNID_CLI_STREAM_COMMAND_ERROR_H_
 
 #include <stdexcept>
+#include <string>
 
 namespace cnid::cli {
 
@@ -11,6 +12,11 @@ class CommandError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+/// The error of a file that cannot be opened, read or written: `message` (a text
+/// of the catalogue with two %s) filled in with the file's name and the system's
+/// words for `error`, in the locale's language.
+CommandError FileError(const char* message, const std::string& file, int error);
 
 /// The exit status of a usage error or an unreadable input.
 inline constexpr int kUsageStatus = 2;
