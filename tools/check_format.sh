@@ -48,19 +48,26 @@ if [ "$check" = all ] || [ "$check" = tidy ]; then
   sed "s|$build/gbk/|$root/|g" "$build/compile_commands.json" >"$db/compile_commands.json"
 
   # Locally clang-tidy checks only what changed since its last clean run in this
-  # build: the units that changed and those that include, at any depth, a header
-  # that changed. The stamp holds a checksum of each source and one of clang-tidy's
-  # version, its settings and the compile commands, any change of which checks
-  # everything again. CI (CI set) checks everything each time.
+  # build: the units whose text or compile command changed and those that include,
+  # at any depth, a header that changed. The stamp holds a checksum of each source
+  # and of each unit's compile command, and first one of clang-tidy's version and
+  # settings, whose change checks everything again. CI (CI set) checks everything
+  # each time.
   stamp="$build/clang-tidy.stamp"
   {
-    printf '%s  (settings)\n' "$({ clang-tidy --version; cat .clang-tidy "$db/compile_commands.json"; } |
-      sha1sum | cut -d' ' -f1)"
+    printf '%s  (settings)\n' "$({ clang-tidy --version; cat .clang-tidy; } | sha1sum | cut -d' ' -f1)"
     sha1sum "${sources[@]}"
+    python3 -c 'import hashlib, json, os, sys
+for unit in json.load(open(sys.argv[1])):
+    command = unit.get("command") or " ".join(unit["arguments"])
+    path = os.path.relpath(os.path.join(unit["directory"], unit["file"]), sys.argv[2])
+    print(hashlib.sha1(command.encode()).hexdigest() + "  " + path + " (command)")' \
+      "$db/compile_commands.json" "$root"
   } >"$db/checksums"
   declare -A wanted=()
   if [ -z "${CI:-}" ] && [ -f "$stamp" ] && [ "$(head -n 1 "$stamp")" = "$(head -n 1 "$db/checksums")" ]; then
-    mapfile -t changed < <(comm -13 <(sort "$stamp") <(sort "$db/checksums") | sed 's/^[0-9a-f]*  //')
+    mapfile -t changed < <(comm -13 <(sort "$stamp") <(sort "$db/checksums") |
+      sed -e 's/^[0-9a-f]*  //' -e 's/ (command)$//')
     headers=()
     for f in "${changed[@]}"; do
       wanted["$f"]=1

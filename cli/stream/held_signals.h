@@ -13,6 +13,11 @@ namespace cnid::cli {
 /// destructor puts both back; a signal held until then ends the process there,
 /// as if it had come then. Declare it before the file it protects, so that it
 /// outlives it. Not copyable.
+///
+/// The interactive program holds its interruptions otherwise, through its console
+/// (InterruptionDeferral): there the terminal's own handlers, which must restore
+/// the terminal on any ending signal, note the signal and raise it again later.
+/// The command line installs no handlers, so it blocks the signals instead.
 class HeldSignals {
  public:
   HeldSignals();
