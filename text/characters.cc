@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/ascii.h"
+
 namespace cnid {
 
 namespace {
@@ -105,7 +107,7 @@ std::string NormalizedCharsetName(std::string_view name) {
   std::string result;
   for (char c : name) {
     if (c == '-' || c == '_') continue;
-    result += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    result += static_cast<char>(UpperCase(static_cast<uint8_t>(c)));
   }
   return result;
 }
