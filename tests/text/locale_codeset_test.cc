@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -44,6 +45,15 @@ TEST_F(LocaleEnvironment, CodesetComesFromTheEnvironmentsLocale) {
   setenv("LANG", "C.UTF-8", 1);
   setenv("LC_ALL", "zh_CN.GBK", 1);
   EXPECT_EQ(LocaleCodeset(), "GBK");
+}
+
+TEST_F(LocaleEnvironment, TheProcesssOwnLocaleStaysAsItWas) {
+  const char* current = std::setlocale(LC_CTYPE, nullptr);
+  const std::string before = current != nullptr ? current : "C";
+  setenv("LANG", "C.UTF-8", 1);
+  EXPECT_EQ(LocaleCodeset(), "UTF-8");
+  current = std::setlocale(LC_CTYPE, nullptr);
+  EXPECT_EQ(current != nullptr ? current : "", before);
 }
 
 }  // namespace
