@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "text/charset.h"
+#include "text/charset_converter.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "text/charset.h"
+#include "text/charset_converter.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "cli/i18n/help_text.h"
 #include "core/error_list.h"
-#include "text/text_encoding.h"
+#include "text/recoder.h"
 
 namespace cnid::cli {
 

@@ -24,7 +24,8 @@
 #include "cli/stream/output_stream.h"
 #include "core/holder_report.h"
 #include "core/validator.h"
-#include "text/text_encoding.h"
+#include "text/characters.h"
+#include "text/recoder.h"
 
 namespace cnid::cli {
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "base/text.h"
+#include "text/recoder.h"
 
 namespace cnid::cli {
 

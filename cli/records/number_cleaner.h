@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "text/text_encoding.h"
+#include "text/characters.h"
 
 namespace cnid::cli {
 

@@ -12,7 +12,8 @@
 #include "cli/records/record_maker.h"
 #include "core/regions/region_table.h"
 #include "core/validator.h"
-#include "text/text_encoding.h"
+#include "text/characters.h"
+#include "text/recoder.h"
 
 namespace cnid::cli {
 

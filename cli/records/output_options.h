@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "text/text_encoding.h"
+#include "text/characters.h"
 
 namespace cnid::cli {
 

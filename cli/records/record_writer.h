@@ -11,7 +11,8 @@
 #include "cli/records/output_options.h"
 #include "cli/records/record_fields.h"
 #include "core/error_list.h"
-#include "text/text_encoding.h"
+#include "text/characters.h"
+#include "text/recoder.h"
 
 namespace cnid::cli {
 

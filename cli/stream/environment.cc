@@ -1,11 +1,10 @@
 #include "cli/stream/environment.h"
 
-#include <langinfo.h>
-#include <locale.h>
 #include <unistd.h>
 
 #include <ctime>
-#include <string_view>
+
+#include "text/locale_codeset.h"
 
 namespace cnid::cli {
 
@@ -17,19 +16,6 @@ LocalDate TodayLocal() {
   localtime_r(&now, &local);
   return {static_cast<uint16_t>(local.tm_year + 1900), static_cast<uint16_t>(local.tm_mon + 1),
           static_cast<uint16_t>(local.tm_mday), static_cast<uint16_t>(local.tm_wday)};
-}
-
-/// The codeset that LC_CTYPE of the environment names. The C locale's ASCII says
-/// nothing about the terminal and would make every Chinese character "?": it is
-/// taken as UTF-8, the character set of every current terminal.
-std::string LocaleCodeset() {
-  std::string codeset = "UTF-8";
-  if (const locale_t locale = newlocale(LC_CTYPE_MASK, "", nullptr)) {
-    const std::string_view name = nl_langinfo_l(CODESET, locale);
-    if (!name.empty() && name != "ANSI_X3.4-1968" && name != "ASCII") codeset = name;
-    freelocale(locale);
-  }
-  return codeset;
 }
 
 }  // namespace

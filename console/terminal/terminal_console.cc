@@ -11,6 +11,7 @@
 #include "console/system/batch_interpreter.h"
 #include "console/system/desktop_shell.h"
 #include "console/system/runtime_failure.h"
+#include "text/locale_codeset.h"
 
 namespace cnid {
 
@@ -373,7 +374,7 @@ void TerminalConsole::RenderLine(const std::string& text, size_t position) {
   const ScreenSize size = device_->Size();
   const int64_t columns = size.columns;
   caps_.AppendCursorPosition(&out_, line_column_, std::max(line_row_, 1));
-  // Every GBK byte is one column on the terminal (console/terminal/charset.h).
+  // Every GBK byte is one column on the terminal (text/charset_converter.h).
   out_ += to_terminal_.ConvertWhole(ShownLine(text));
   // Blanks over the rest of a longer line shown before.
   const size_t extent = std::max(text.size(), line_shown_);

@@ -22,7 +22,7 @@
 // and lines are its bytes, read one by one so that a script can drive the
 // program (`printf ' 0x' | cnid`): "\r", "\n" or the pair "\r\n" is one Enter
 // (13) and ends a line; there are no special keys. Either way typed text is
-// converted from the terminal's character set to GBK (console/terminal/charset.h). The
+// converted from the terminal's character set to GBK (text/charset_converter.h). The
 // end of input ends the process as an interruption would: ProcessEnd with
 // kEndOfInputStatus (130); a last line without its line end is still read.
 //
@@ -45,7 +45,7 @@
 #include "console/terminal/key_decoder.h"
 #include "console/terminal/terminal_caps.h"
 #include "console/terminal/terminal_device.h"
-#include "text/charset.h"
+#include "text/charset_converter.h"
 
 namespace cnid {
 

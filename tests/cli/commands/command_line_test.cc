@@ -15,7 +15,7 @@
 #include "tests/cli/cnid_run.h"
 #include "tests/core/crafted_numbers.h"
 #include "tests/test_util.h"
-#include "text/text_encoding.h"
+#include "text/recoder.h"
 
 namespace cnid::cli {
 namespace {

@@ -6,7 +6,7 @@
 #include "gtest/gtest.h"
 #include "tests/cli/cnid_run.h"
 #include "tests/core/crafted_numbers.h"
-#include "text/text_encoding.h"
+#include "text/characters.h"
 
 namespace cnid::cli {
 namespace {

@@ -5,7 +5,8 @@
 
 #include "cli/records/record_fields.h"
 #include "gtest/gtest.h"
-#include "text/text_encoding.h"
+#include "text/characters.h"
+#include "text/recoder.h"
 
 namespace cnid::cli {
 namespace {

@@ -1,5 +1,5 @@
-#ifndef CNID_TEXT_CHARSET_H_
-#define CNID_TEXT_CHARSET_H_
+#ifndef CNID_TEXT_CHARSET_CONVERTER_H_
+#define CNID_TEXT_CHARSET_CONVERTER_H_
 
 // Character set conversion at the terminal boundary.
 //
@@ -26,71 +26,19 @@
 //  - A character cut off at the end of a piece of text is held and completed by
 //    the next piece (Convert); Finish turns a held piece into its replacement.
 
-#include <iconv.h>
-
-#include <cstddef>
-#include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "text/recoder.h"
+
 namespace cnid {
 
-/// The iconv name of the program's own character set.
-inline constexpr std::string_view kProgramCharset = "GBK";
-
-/// The codeset of the terminal as the environment's locale (LC_CTYPE) names it.
-/// The process's own locale is left as it was. The C/POSIX locale's ASCII says
-/// nothing about the terminal, and ASCII would turn every Chinese character into
-/// "??": it is taken as UTF-8, the character set of every current terminal.
-std::string LocaleCodeset();
-
-/// An iconv conversion descriptor. Move-only; the moved-from handle is empty, as
-/// is a handle for a pair of character sets that iconv does not know.
-class IconvHandle {
- public:
-  IconvHandle() = default;
-  /// Opens the conversion `from` -> `to` (iconv names).
-  IconvHandle(const std::string& from, const std::string& to);
-  ~IconvHandle();
-  IconvHandle(const IconvHandle&) = delete;
-  IconvHandle& operator=(const IconvHandle&) = delete;
-  IconvHandle(IconvHandle&& other) noexcept;
-  IconvHandle& operator=(IconvHandle&& other) noexcept;
-
-  bool valid() const { return cd_ != kInvalid; }
-
-  /// Appends the conversion of `in`, one whole character, to `out`. False, with
-  /// `out` unchanged, when the character cannot be converted.
-  bool ConvertCharacter(std::string_view in, std::string* out);
-
-  /// True while iconv cannot tell yet whether `in` is a character: the start of
-  /// a longer one. Used for character sets whose shape this file does not know.
-  bool IsIncomplete(std::string_view in);
-
- private:
-  static inline const iconv_t kInvalid = reinterpret_cast<iconv_t>(-1);
-  iconv_t cd_ = kInvalid;
-};
-
-/// How the bytes of a character set group into characters.
-enum class CharsetShape : uint8_t {
-  kUtf8,
-  kGbk,      // a lead byte 0x81..0xFE and a trail byte (GBK, CP936, GB2312, EUC-CN)
-  kGb18030,  // GBK plus four-byte characters
-  kOther,    // left to iconv, one byte at a time
-};
-
-/// The shape of the character set named `codeset` (any spelling of the name).
-CharsetShape ShapeOf(std::string_view codeset);
-
-/// Converts text, piece by piece, from one character set to another, with the
-/// replacements described at the top of this file. ASCII passes unchanged (every
-/// locale codeset is a superset of ASCII). Where both sides hold GBK text the
-/// bytes pass through untouched.
+/// Converts text, piece by piece, between the program's GBK and the terminal's
+/// character set, with the replacements described at the top of this file. ASCII
+/// passes unchanged (every locale codeset is a superset of ASCII). Where both
+/// sides hold GBK text the bytes pass through untouched.
 class CharsetConverter {
  public:
-  CharsetConverter(const std::string& from, const std::string& to);
-
   /// GBK to the terminal's `codeset`.
   static CharsetConverter ToTerminal(const std::string& codeset);
   /// The terminal's `codeset` to GBK.
@@ -110,16 +58,13 @@ class CharsetConverter {
   bool passes_through() const { return pass_through_; }
 
  private:
-  /// The length of the character at the start of `text` (0: `text` ends before
-  /// the character does); with `*valid` false, the length of the bytes that
-  /// start no character or begin one that breaks off.
-  size_t CharacterLength(std::string_view text, bool* valid);
+  CharsetConverter(const std::string& from, const std::string& to);
+
   /// Converts the complete characters of `text`; returns how many bytes it used.
   size_t ConvertCharacters(std::string_view text, std::string* out);
   void AppendReplacement(size_t length, std::string* out) const;
 
-  IconvHandle handle_;
-  CharsetShape from_shape_;
+  Recoder recoder_;  // empty while the bytes pass through
   bool pass_through_;
   bool keep_width_;   // from GBK: replacements keep one column per byte
   bool to_utf8_;      // to UTF-8: a character's width follows from its code point
@@ -128,4 +73,4 @@ class CharsetConverter {
 
 }  // namespace cnid
 
-#endif  // CNID_TEXT_CHARSET_H_
+#endif  // CNID_TEXT_CHARSET_CONVERTER_H_
