@@ -14,6 +14,15 @@ namespace cnid {
 /// "0".."9"; no GBK byte is one.
 constexpr bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
 
+/// Whether `text` holds at least one character and only digits.
+constexpr bool IsDigits(std::string_view text) {
+  if (text.empty()) return false;
+  for (char ch : text) {
+    if (!IsDigit(ch)) return false;
+  }
+  return true;
+}
+
 /// "a".."z" become "A".."Z"; every other byte, GBK bytes included, is unchanged.
 constexpr uint8_t UpperCase(uint8_t byte) {
   return byte >= 'a' && byte <= 'z' ? static_cast<uint8_t>(byte - ('a' - 'A')) : byte;

@@ -83,7 +83,7 @@ void RunValidator(benchmark::State& state, const std::vector<std::string>& numbe
   int64_t valid = 0;
   for (auto _ : state) {
     ErrorList errors;
-    NumberFacts facts = JIANYAN(numbers[i], table, errors);
+    NumberFacts facts = Validate(numbers[i], table, errors);
     benchmark::DoNotOptimize(facts);
     valid += errors.empty();
     if (++i == numbers.size()) i = 0;

@@ -39,9 +39,9 @@ std::string_view MessageText(ErrorNumber n) {
 }
 
 void ErrorList::Append(ErrorNumber n) {
-  if (LONG >= kCapacity) return;  // cannot happen under the rules; see the header
-  LONGS[static_cast<size_t>(LONG)] = n;
-  ++LONG;
+  if (count_ >= kCapacity) return;  // cannot happen under the rules; see the header
+  findings_[static_cast<size_t>(count_)] = n;
+  ++count_;
 }
 
 }  // namespace cnid

@@ -56,23 +56,24 @@ class ErrorList {
   static constexpr int kCapacity = 10;
 
   /// Empties the list; done at the start of every cycle.
-  void Clear() { LONG = 0; }
+  void Clear() { count_ = 0; }
   /// Adds `n` at the end. The rules add at most 10 findings to one number (6 from
   /// the validator, 2 from the 15-to-18 conversion, 2 from the strict rules), so
   /// an overfull list cannot occur; should it ever, the finding is dropped: the
   /// first ten stand, nothing is written past the last slot.
   void Append(ErrorNumber n);
-  int count() const { return LONG; }
-  bool empty() const { return LONG == 0; }
+  int count() const { return count_; }
+  bool empty() const { return count_ == 0; }
   /// The k-th finding, 1-based, k in 1..count().
   ErrorNumber at(int k) const {
-    assert(k >= 1 && k <= LONG);
-    return LONGS[static_cast<size_t>(k - 1)];
+    assert(k >= 1 && k <= count_);
+    return findings_[static_cast<size_t>(k - 1)];
   }
 
  private:
-  std::array<ErrorNumber, kCapacity> LONGS{};  // slots 1..LONG hold the findings
-  int LONG = 0;                                // how many findings the list holds
+  // LONGS and LONG of the old program: the findings in their first count_ slots.
+  std::array<ErrorNumber, kCapacity> findings_{};
+  int count_ = 0;
 };
 
 }  // namespace cnid

@@ -13,6 +13,4 @@ int32_t SequenceValue(std::string_view number) {
   return DigitAt(number, 15) * 100 + DigitAt(number, 16) * 10 + DigitAt(number, 17);
 }
 
-bool IsFemale(std::string_view number) { return DigitAt(number, 17) % 2 == 0; }
-
 }  // namespace cnid

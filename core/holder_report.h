@@ -25,6 +25,15 @@ inline constexpr std::string_view kSameDayHer = "人和她同年同月同日生"
 inline constexpr std::string_view kSameDayHim = "人和他同年同月同日生";
 }  // namespace holder_text
 
+/// Where the holder report goes: the console, a string, a record buffer. GBK
+/// bytes, whole numbers in plain decimal, and line ends.
+template <typename Sink>
+concept ReportSink = requires(Sink& sink, std::string_view bytes, int32_t value) {
+  sink.Write(bytes);
+  sink.WriteInt(value);
+  sink.EndLine();
+};
+
 /// How many people at least share the holder's birthday: the sequence codes below
 /// `sequence` of the same parity, (sequence - 1) / 2 rounded toward zero.
 constexpr int32_t SameBirthdayEstimate(int32_t sequence) {
@@ -36,11 +45,12 @@ constexpr int32_t SameBirthdayEstimate(int32_t sequence) {
 /// (byte value minus 48 each; a missing position counts as "0").
 int32_t SequenceValue(std::string_view number);
 
-/// True when position 17 holds an even digit: the holder is a woman.
-bool IsFemale(std::string_view number);
+/// True for an even sequence code, whose last digit (position 17) is even: the
+/// holder is a woman.
+constexpr bool IsFemaleSequence(int32_t sequence) { return sequence % 2 == 0; }
 
 /// The region line: `where` is the region name.
-template <typename Sink>
+template <ReportSink Sink>
 void EmitRegionLine(Sink& out, std::string_view where) {
   out.Write(holder_text::kRegion);
   out.Write(where);
@@ -49,7 +59,7 @@ void EmitRegionLine(Sink& out, std::string_view where) {
 
 /// The birthday line: `when` is the eight birth-date characters (a shorter text
 /// shows what there is).
-template <typename Sink>
+template <ReportSink Sink>
 void EmitBirthdayLine(Sink& out, std::string_view when) {
   auto piece = [when](size_t from, size_t count) {
     return from < when.size() ? when.substr(from, count) : std::string_view();
@@ -66,21 +76,22 @@ void EmitBirthdayLine(Sink& out, std::string_view when) {
 
 /// The sex line and the same-birthday line, which follow positions 15 to 17 of
 /// `number`, the number as entered.
-template <typename Sink>
+template <ReportSink Sink>
 void EmitSexLines(Sink& out, std::string_view number) {
-  const bool female = IsFemale(number);
+  const int32_t sequence = SequenceValue(number);
+  const bool female = IsFemaleSequence(sequence);
   out.Write(holder_text::kSex);
   out.Write(female ? holder_text::kFemale : holder_text::kMale);
   out.EndLine();
   out.Write(holder_text::kAtLeast);
-  out.WriteInt(SameBirthdayEstimate(SequenceValue(number)));
+  out.WriteInt(SameBirthdayEstimate(sequence));
   out.Write(female ? holder_text::kSameDayHer : holder_text::kSameDayHim);
   out.EndLine();
 }
 
 /// The whole report: `where` is the region name, `when` the eight birth-date
 /// characters, `number` the number as entered.
-template <typename Sink>
+template <ReportSink Sink>
 void EmitHolderReport(Sink& out, std::string_view where, std::string_view when,
                       std::string_view number) {
   EmitRegionLine(out, where);

@@ -21,23 +21,6 @@ std::string_view Field(std::string_view number, size_t first, size_t width) {
   return number.substr(first - 1, width);
 }
 
-/// A field is numeric when it holds at least one character and only digits.
-bool IsNumeric(std::string_view field) {
-  if (field.empty()) return false;
-  for (char ch : field) {
-    if (!IsDigit(ch)) return false;
-  }
-  return true;
-}
-
-/// The decimal value the characters spell, each worth W(ch). The pieces read are
-/// at most six characters, so even bytes that are not digits stay inside 32 bits.
-int32_t Value(std::string_view piece) {
-  int32_t value = 0;
-  for (char ch : piece) value = value * 10 + W(ch);
-  return value;
-}
-
 void CheckDay(int32_t year, int32_t month, int32_t day, ErrorList& errors) {
   switch (month) {
     case 2:
@@ -58,59 +41,61 @@ void CheckDay(int32_t year, int32_t month, int32_t day, ErrorList& errors) {
   }
 }
 
-/// Calls `rule` with the year, month and day of the date text `when`, each cut
-/// off piece 0.
-template <typename Rule>
-void OnDate(std::string_view when, Rule rule) {
-  rule(Value(Field(when, 1, 4)), Value(Field(when, 5, 2)), Value(Field(when, 7, 2)));
-}
-
 }  // namespace
 
-void SEARCH(std::string_view when, ErrorList& errors) {
-  OnDate(when, [&errors](int32_t year, int32_t month, int32_t day) {
-    CheckBirthDate(year, month, day, errors);
-  });
+BirthDate ReadBirthDate(std::string_view when) {
+  // A piece cut off by the end of the text is empty, and so 0.
+  return {.year = DigitsValue(Field(when, 1, 4)),
+          .month = DigitsValue(Field(when, 5, 2)),
+          .day = DigitsValue(Field(when, 7, 2))};
 }
 
-void CheckBirthDate(int32_t year, int32_t month, int32_t day, ErrorList& errors) {
+void CheckBirthDateText(std::string_view when, ErrorList& errors) {
+  CheckBirthDate(ReadBirthDate(when), errors);
+}
+
+void CheckBirthDate(BirthDate date, ErrorList& errors) {
   // No upper bound on the year and no comparison with today: only the calendar.
-  if (year < kEarliestYear) errors.Append(ErrorNumber::kYearTooEarly);
-  if (month < 1 || month > 12) errors.Append(ErrorNumber::kMonthInvalid);
-  CheckDay(year, month, day, errors);
+  if (date.year < kEarliestYear) errors.Append(ErrorNumber::kYearTooEarly);
+  if (date.month < 1 || date.month > 12) errors.Append(ErrorNumber::kMonthInvalid);
+  CheckDay(date.year, date.month, date.day, errors);
 }
 
 void CheckLength(size_t characters, ErrorList& errors) {
   if (characters != kNumberLength) errors.Append(ErrorNumber::kNotEighteenCharacters);
 }
 
-void CheckBornByToday(int32_t year, int32_t month, int32_t day, LocalDate today,
-                      ErrorList& errors) {
-  if (month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month)) return;
+void CheckBornByToday(BirthDate date, LocalDate today, ErrorList& errors) {
+  if (date.month < 1 || date.month > 12 || date.day < 1 ||
+      date.day > DaysInMonth(date.year, date.month)) {
+    return;
+  }
   const std::tuple<int32_t, int32_t, int32_t> now{today.year, today.month, today.day};
-  if (std::tie(year, month, day) > now) errors.Append(ErrorNumber::kBornAfterToday);
+  if (std::tie(date.year, date.month, date.day) > now) {
+    errors.Append(ErrorNumber::kBornAfterToday);
+  }
 }
 
-NumberFacts JIANYAN(std::string_view number, const RegionTable& regions, ErrorList& errors) {
+NumberFacts Validate(std::string_view number, const RegionTable& regions, ErrorList& errors) {
   NumberFacts facts;
 
   const std::string_view region = Field(number, 1, 6);
-  if (!IsNumeric(region)) {
+  if (!IsDigits(region)) {
     errors.Append(ErrorNumber::kRegionNotNumeric);
-  } else if (auto name = regions.Lookup(Value(region))) {
-    facts.where = *name;
+  } else if ((facts.region = regions.Find(DigitsValue(region)))) {
+    facts.where = facts.region->name;
   } else {
     errors.Append(ErrorNumber::kRegionUnknown);
   }
 
   facts.when = Field(number, 7, 8);
-  if (!IsNumeric(facts.when)) {
+  if (!IsDigits(facts.when)) {
     errors.Append(ErrorNumber::kBirthDateNotNumeric);
   } else {
-    SEARCH(facts.when, errors);
+    CheckBirthDateText(facts.when, errors);
   }
 
-  if (!IsNumeric(Field(number, 15, 3))) errors.Append(ErrorNumber::kSequenceNotNumeric);
+  if (!IsDigits(Field(number, 15, 3))) errors.Append(ErrorNumber::kSequenceNotNumeric);
 
   // A text shorter than 18 has nothing at the check position: that fails here,
   // so the comparison below only ever sees a full-length number.
@@ -124,20 +109,6 @@ NumberFacts JIANYAN(std::string_view number, const RegionTable& regions, ErrorLi
     errors.Append(ErrorNumber::kCheckCharacterWrong);
   }
 
-  return facts;
-}
-
-NumberFacts JudgeNumber(std::string_view number, size_t characters, Rules rules, LocalDate today,
-                        const RegionTable& regions, ErrorList& errors) {
-  NumberFacts facts = JIANYAN(number, regions, errors);
-  if (rules == Rules::kStrict) {
-    CheckLength(characters, errors);
-    if (IsNumeric(facts.when)) {
-      OnDate(facts.when, [&](int32_t year, int32_t month, int32_t day) {
-        CheckBornByToday(year, month, day, today, errors);
-      });
-    }
-  }
   return facts;
 }
 

@@ -88,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   cnid::ErrorList errors;
   const std::string candidate =
       cnid::BuildEighteenDigitCandidate(typed, current_year, Table(), errors);
-  cnid::JIANYAN(candidate, Table(), errors);
+  cnid::Validate(candidate, Table(), errors);
 
   Require(errors.count() <= kMostFindings, "more than eight findings");
 

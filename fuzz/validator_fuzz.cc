@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "core/error_list.h"
+#include "core/judge.h"
 #include "core/regions/region_table.h"
 #include "core/validator.h"
 
@@ -102,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
 
   cnid::ErrorList errors;
-  const cnid::NumberFacts facts = cnid::JIANYAN(text, Table(), errors);
+  const cnid::NumberFacts facts = cnid::Validate(text, Table(), errors);
 
   Require(errors.count() <= 6);
   for (int k = 1; k <= errors.count(); ++k) {
@@ -116,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // compared; every other rule finds the same as before.
   cnid::ErrorList primed;
   primed.Append(cnid::ErrorNumber::kIllegalCharacters);
-  cnid::JIANYAN(text, Table(), primed);
+  cnid::Validate(text, Table(), primed);
   int k = 2;
   for (int j = 1; j <= errors.count(); ++j) {
     if (errors.at(j) == cnid::ErrorNumber::kCheckCharacterWrong) continue;
@@ -125,8 +126,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   Require(k == primed.count() + 1);
 
-  cnid::ErrorList strict;
-  cnid::JudgeNumber(text, text.size(), cnid::Rules::kStrict, kToday, Table(), strict);
+  const cnid::ErrorList strict =
+      cnid::Judge({.bytes = text, .characters = text.size()}, Table(), kToday, cnid::Rules::kStrict)
+          .errors;
   int at = 1;
   for (int j = 1; j <= errors.count(); ++j, ++at) {
     Require(at <= strict.count() && strict.at(at) == errors.at(j));

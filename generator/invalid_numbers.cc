@@ -29,7 +29,7 @@ char DrawNonDigit(RandomSource& random) {
 
 int FieldValue(const RandomNumber& number, int at, int width) {
   int value = 0;
-  for (int i = at; i < at + width; ++i) value = value * 10 + W(number.chars[i]);
+  for (int i = at; i < at + width; ++i) value = value * 10 + DigitValue(number.chars[i]);
   return value;
 }
 
@@ -43,8 +43,9 @@ void PutCheckCharacter(RandomNumber& number) {
 
 void SpoilCheckCharacter(RandomNumber& number, RandomSource& random) {
   // One of the ten check characters that are not the right one.
-  const size_t right = Y.find(number.chars[kCheckAt]);
-  number.chars[kCheckAt] = Y[(right + 1 + random.UniformBelow(10)) % Y.size()];
+  const size_t right = kCheckCharacters.find(number.chars[kCheckAt]);
+  number.chars[kCheckAt] =
+      kCheckCharacters[(right + 1 + random.UniformBelow(10)) % kCheckCharacters.size()];
 }
 
 void SpoilDate(RandomNumber& number, RandomSource& random) {

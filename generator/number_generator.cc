@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "core/validator.h"
+#include "core/judge.h"
 
 namespace cnid {
 
@@ -81,7 +81,8 @@ GeneratedNumber NumberGenerator::Next() {
     Spoil(made.number, kind, random_, *table_);
     const std::string_view text = made.number.text();
     // Only ASCII is put in: a byte is a character.
-    JudgeNumber(text, text.size(), Rules::kStrict, today_, *table_, made.errors);
+    made.verdict =
+        Judge({.bytes = text, .characters = text.size()}, *table_, today_, Rules::kStrict);
   }
   return made;
 }

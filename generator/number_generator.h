@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/local_date.h"
-#include "core/error_list.h"
+#include "core/judge.h"
 #include "core/regions/region_table.h"
 #include "generator/admissible_numbers.h"
 #include "generator/birth_window.h"
@@ -39,9 +39,10 @@ struct GenerationRequest {
 /// One generated number and what the rules find in it.
 struct GeneratedNumber {
   RandomNumber number;
-  /// Empty for a valid number; for a spoilt one, exactly the findings of the
-  /// strict rules, by which the command line judges unless told otherwise.
-  ErrorList errors;
+  /// For a spoilt number, the verdict of the strict rules, by which the command
+  /// line judges unless told otherwise. A valid number is not judged: its
+  /// verdict is empty, its holder facts left to those who need them.
+  Verdict verdict;
 };
 
 /// Makes the numbers of one request, one at a time, in constant memory.

@@ -29,7 +29,7 @@ constexpr FieldDigits<Values, Width> MakeFieldDigits(size_t first_position) {
     for (size_t i = Width; i-- > 0;) {
       const auto digit = static_cast<int>(rest % 10);
       field.text[value][i] = static_cast<char>('0' + digit);
-      sum += A[first_position + i] * digit;
+      sum += kWeights[first_position + i] * digit;
       rest /= 10;
     }
     field.sum[value] = static_cast<int16_t>(sum);
@@ -81,6 +81,8 @@ RandomNumber DrawNumber(RandomSource& random, const RegionTable& regions, int32_
 RandomNumber ComposeNumber(int32_t code, int32_t year, int month, int day, int sequence) {
   RandomNumber number;
   number.code = code;
+  number.birth = {.year = year, .month = month, .day = day};
+  number.sequence = sequence;
   // The sums are those of the fields at their places, which a four-digit year
   // gives; any other year moves the later fields, and the check character is
   // then taken from the text.

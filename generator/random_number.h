@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/regions/region_table.h"
+#include "core/validator.h"
 #include "generator/random_source.h"
 
 namespace cnid {
@@ -18,7 +19,9 @@ inline constexpr uint32_t kRegionDrawBound = RegionTable::kLastCode - RegionTabl
 /// generator's; the whole index range of any other, up to the permits' codes.
 uint32_t RegionDrawBound(const RegionTable& regions);
 
-/// A random valid 18-character identity number and its region code.
+/// A random valid 18-character identity number and the parts it was made of,
+/// which a writer of holder facts takes instead of reading them back from the
+/// text (a spoilt number's text no longer shows them).
 struct RandomNumber {
   /// The number; longer than 18 characters only for a birth year that does not
   /// have four digits, which no real clock gives.
@@ -27,6 +30,9 @@ struct RandomNumber {
   /// The region code, listed in the region table; its name is looked up only by
   /// those who need it.
   int32_t code = 0;
+  BirthDate birth;
+  /// The sequence code, positions 15 to 17.
+  int32_t sequence = 0;
   char chars[32];  // room for any 32-bit year
   uint8_t length = 0;
 };

@@ -15,7 +15,7 @@ std::string FifteenDigitForm(std::string_view number) {
 
 void RunEighteenToFifteen(Console& console, const RegionTable& regions, ErrorList& errors) {
   while (const auto number = PromptForNumber(console, errors, kEighteenDigitPrompt)) {
-    const NumberFacts facts = JIANYAN(*number, regions, errors);
+    const NumberFacts facts = Validate(*number, regions, errors);
     if (!errors.empty()) {
       OERR(console, errors);
       continue;

@@ -45,7 +45,7 @@ void RunFifteenToEighteen(Console& console, const RegionTable& regions, ErrorLis
     // The century is restored from the date of this cycle, not of the start.
     const std::string number =
         BuildEighteenDigitCandidate(*typed, console.Today().year, regions, errors);
-    const NumberFacts facts = JIANYAN(number, regions, errors);
+    const NumberFacts facts = Validate(number, regions, errors);
     if (!errors.empty()) {
       OERR(console, errors);
       continue;

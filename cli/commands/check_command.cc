@@ -51,8 +51,6 @@ int RunCheck(const CheckOptions& options, const Environment& environment) {
   layout.fields = ChooseFields(output, layout);
   const RegionTable regions = ChooseRegionTable(options.regions);
   const bool lists = !options.count && !options.quiet;
-  // Totals and the verdict alone need no region name, date or age.
-  const bool details = lists && NeedsDetails(layout.fields);
   RecordStreamSettings settings{.command = "check",
                                 .input = options.input,
                                 .output = output,
@@ -65,8 +63,7 @@ int RunCheck(const CheckOptions& options, const Environment& environment) {
     return std::make_unique<NumberJudge>(regions, environment.today,
                                          JudgeOptions{.encoding = options.output.encoding,
                                                       .clean = options.input.clean,
-                                                      .rules = options.rules},
-                                         details);
+                                                      .rules = options.rules});
   });
   if (options.count && !options.quiet) {
     std::string text;

@@ -14,8 +14,8 @@
 #include "cli/commands/region_choice.h"
 #include "cli/commands/rules_choice.h"
 #include "cli/i18n/help_text.h"
-#include "cli/records/number_record.h"
 #include "cli/records/output_options.h"
+#include "cli/records/record.h"
 #include "cli/records/record_fields.h"
 #include "cli/records/record_writer.h"
 #include "cli/stream/chunk_reader.h"
@@ -23,7 +23,7 @@
 #include "cli/stream/line_ends.h"
 #include "cli/stream/output_stream.h"
 #include "core/holder_report.h"
-#include "core/validator.h"
+#include "core/judge.h"
 #include "text/characters.h"
 #include "text/recoder.h"
 
@@ -55,14 +55,11 @@ struct ReportText {
 };
 
 /// The holder report of a valid number, the findings (one message a line) of an
-/// invalid one; GBK, a text of `characters` characters.
-bool DescribeForPerson(std::string_view number, size_t characters, Rules rules,
-                       const RegionTable& regions, LocalDate today, ReportText& out) {
-  ErrorList errors;
-  const NumberFacts facts = JudgeNumber(number, characters, rules, today, regions, errors);
-  if (errors.empty()) {
-    EmitHolderReport(out, facts.where, facts.when, number);
-    const auto in_force = regions.InForceOf(std::stoi(std::string(number.substr(0, 6))));
+/// invalid one: `verdict` is the verdict on `number` (GBK).
+bool DescribeForPerson(std::string_view number, const Verdict& verdict, ReportText& out) {
+  if (const std::optional<HolderFacts>& holder = verdict.holder) {
+    EmitHolderReport(out, holder->region.name, number.substr(6, 8), number);
+    const std::optional<RegionTable::InForce>& in_force = holder->region.in_force;
     if (in_force && !in_force->current) {
       // A code that the latest edition no longer lists: the years it was listed.
       out.Write("地区代码已撤销（");
@@ -74,8 +71,8 @@ bool DescribeForPerson(std::string_view number, size_t characters, Rules rules,
     }
     return true;
   }
-  for (int k = 1; k <= errors.count(); ++k) {
-    out.Write(MessageText(errors.at(k)));
+  for (int k = 1; k <= verdict.errors.count(); ++k) {
+    out.Write(MessageText(verdict.errors.at(k)));
     out.EndLine();
   }
   return false;
@@ -116,20 +113,21 @@ class InfoWriter {
   void Describe(std::string_view argument, std::string& out) {
     // The rules read GBK; a character the terminal's set holds is one here too.
     const std::string number = to_gbk_.Convert(argument);
-    const size_t characters = CountCharacters(number, TextEncoding::kGbk);
+    const Verdict verdict =
+        Judge({.bytes = number, .characters = CountCharacters(number, TextEncoding::kGbk)},
+              regions_, today_, rules_);
     if (records_) {
-      NumberRecord record;
-      Judge(number, characters, rules_, regions_, today_, record);
       const std::string text = to_utf8_.Convert(argument);
+      Record record;
       record.text = text;
+      record.verdict = verdict;
       writer_.Append(record, out);
       all_valid_ = all_valid_ && record.valid();
       return;
     }
     ReportText report;
     if (std::exchange(described_any_, true)) report.EndLine();
-    all_valid_ =
-        DescribeForPerson(number, characters, rules_, regions_, today_, report) && all_valid_;
+    all_valid_ = DescribeForPerson(number, verdict, report) && all_valid_;
     to_terminal_.Convert(report.text, &out);
   }
 

@@ -25,14 +25,14 @@ bool CheckCanFind(ErrorNumber n, Rules rules) {
 
 }  // namespace
 
-void CheckTotals::Add(const NumberRecord& record) {
+void CheckTotals::Add(const Record& record) {
   ++numbers;
   if (record.valid()) {
     ++valid;
     return;
   }
   ++invalid;
-  const ErrorList& errors = record.errors;
+  const ErrorList& errors = record.verdict.errors;
   for (int k = 1; k <= errors.count(); ++k) ++by_error[static_cast<size_t>(errors.at(k))];
 }
 

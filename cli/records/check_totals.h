@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "cli/records/number_record.h"
 #include "cli/records/output_options.h"
+#include "cli/records/record.h"
 #include "core/error_list.h"
 #include "core/validator.h"
 
@@ -21,7 +21,7 @@ struct CheckTotals {
   std::array<uint64_t, kFindingSlots> by_error{};  // indexed by error number
 
   /// Counts one number with its findings.
-  void Add(const NumberRecord& record);
+  void Add(const Record& record);
   void Add(const CheckTotals& other);
 
   /// The totals as lines "lines", "valid", "invalid", then "error_N" for each

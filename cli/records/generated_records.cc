@@ -1,6 +1,7 @@
 #include "cli/records/generated_records.h"
 
-#include "cli/records/number_record.h"
+#include "cli/records/record.h"
+#include "core/judge.h"
 
 namespace cnid::cli {
 
@@ -61,10 +62,15 @@ void GeneratedRecords::Add(const GeneratedNumber& made) {
 
 void GeneratedRecords::AddRecord(const GeneratedNumber& made) {
   const std::string_view text = made.number.text();
-  NumberRecord record;
+  Record record;
   record.text = text;
-  record.errors = made.errors;
-  if (details_) CompleteVerdict(text, regions_, layout_.today, record);
+  record.verdict = made.verdict;
+  if (details_ && record.verdict.valid() && !record.verdict.holder) {
+    // A valid number's facts from the parts it was made of, not from its text.
+    const RandomNumber& number = made.number;
+    record.verdict.holder = DescribeHolder(number.code, *regions_.Find(number.code), number.birth,
+                                           number.sequence, layout_.today);
+  }
   line_.clear();
   records_->Append(record, line_);
   out_.Write(line_);

@@ -1,5 +1,6 @@
 #include "cli/records/number_converter.h"
 
+#include "core/judge.h"
 #include "services/eighteen_to_fifteen.h"
 
 namespace cnid::cli {
@@ -13,18 +14,20 @@ NumberConverter::NumberConverter(const RegionTable& regions, LocalDate today,
       century_(century),
       input_(regions, today, options) {}
 
-bool NumberConverter::Make(std::string_view text, NumberRecord& record) {
+bool NumberConverter::Make(std::string_view text, Record& record) {
   // The whole line: the 15-to-18 conversion rejects a stray byte anywhere.
   const PreparedNumber number = input_.Prepare(text, record, std::string_view::npos);
-  record.errors.Clear();
   // Told by the characters a person counts: a Chinese character or a full-width
   // digit is one, whatever its bytes.
   const bool to_eighteen = to_ == 18 || (to_ == 0 && number.characters == 15);
   if (to_eighteen) {
-    result_ = BuildEighteenDigitCandidate(number.gbk, century_, regions_, record.errors);
-    Judge(result_, result_.size(), rules_, regions_, today_, record);
+    ErrorList found;
+    result_ = BuildEighteenDigitCandidate(number.gbk, century_, regions_, found);
+    record.verdict =
+        Judge({.bytes = result_, .characters = result_.size()}, regions_, today_, rules_, found);
   } else {
-    Judge(number.gbk, number.characters, rules_, regions_, today_, record);
+    record.verdict =
+        Judge({.bytes = number.gbk, .characters = number.characters}, regions_, today_, rules_);
     result_ = FifteenDigitForm(number.gbk);
   }
   record.result = record.valid() ? std::string_view(result_) : std::string_view();

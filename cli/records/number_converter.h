@@ -22,7 +22,7 @@ class NumberConverter : public RecordMaker {
   NumberConverter(const RegionTable& regions, LocalDate today, const JudgeOptions& options, int to,
                   CenturyRule century);
 
-  bool Make(std::string_view text, NumberRecord& record) override;
+  bool Make(std::string_view text, Record& record) override;
 
  private:
   const RegionTable& regions_;

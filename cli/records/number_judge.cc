@@ -1,6 +1,6 @@
 #include "cli/records/number_judge.h"
 
-#include "core/fast_judge.h"
+#include "core/judge.h"
 
 namespace cnid::cli {
 
@@ -11,18 +11,15 @@ constexpr size_t kCharactersRead = 18;
 
 }  // namespace
 
-NumberJudge::NumberJudge(const RegionTable& regions, LocalDate today, const JudgeOptions& options,
-                         bool details)
+NumberJudge::NumberJudge(const RegionTable& regions, LocalDate today, const JudgeOptions& options)
     : regions_(regions),
       today_(today),
       options_(options),
-      details_(details),
       to_gbk_(IconvName(options.encoding), "GBK") {
   if (options.clean) cleaner_.emplace(options.encoding);
 }
 
-PreparedNumber NumberJudge::Prepare(std::string_view text, NumberRecord& record,
-                                    size_t characters) {
+PreparedNumber NumberJudge::Prepare(std::string_view text, Record& record, size_t characters) {
   PreparedNumber prepared;
   // ASCII reads the same in every character set, and stays ASCII when cleaned.
   const bool ascii = IsAscii(text);
@@ -50,14 +47,10 @@ PreparedNumber NumberJudge::Prepare(std::string_view text, NumberRecord& record,
   return prepared;
 }
 
-bool NumberJudge::Make(std::string_view text, NumberRecord& record) {
+bool NumberJudge::Make(std::string_view text, Record& record) {
   const PreparedNumber number = Prepare(text, record, kCharactersRead);
-  record.errors.Clear();
-  if (!JudgeDigitsFast(number.gbk, number.characters, options_.rules, today_, regions_,
-                       record.errors)) {
-    JudgeNumber(number.gbk, number.characters, options_.rules, today_, regions_, record.errors);
-  }
-  if (details_) CompleteVerdict(number.gbk, regions_, today_, record);
+  record.verdict = Judge({.bytes = number.gbk, .characters = number.characters}, regions_, today_,
+                         options_.rules);
   return number.readable;
 }
 

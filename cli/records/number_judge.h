@@ -8,7 +8,7 @@
 
 #include "base/local_date.h"
 #include "cli/records/number_cleaner.h"
-#include "cli/records/number_record.h"
+#include "cli/records/record.h"
 #include "cli/records/record_maker.h"
 #include "core/regions/region_table.h"
 #include "core/validator.h"
@@ -45,26 +45,22 @@ struct PreparedNumber {
 /// and hold its birth date to today. One judge serves one thread.
 class NumberJudge : public RecordMaker {
  public:
-  /// `details`: the holder facts and the expected check character too, not only
-  /// the findings (which is all that totals need).
-  NumberJudge(const RegionTable& regions, LocalDate today, const JudgeOptions& options,
-              bool details = true);
+  NumberJudge(const RegionTable& regions, LocalDate today, const JudgeOptions& options);
 
   /// Fills `record` for `text`, as read in the input's character set: its text,
-  /// the cleaned text, the findings and the holder facts. The record's texts
-  /// stay valid until the next call.
-  bool Make(std::string_view text, NumberRecord& record) override;
+  /// the cleaned text and the verdict. The record's texts stay valid until the
+  /// next call.
+  bool Make(std::string_view text, Record& record) override;
 
   /// The input side of Make: sets the record's text (and cleaned text) and
   /// returns the number with the first `characters` characters of it as GBK
   /// (the validator reads 18), valid until the next call.
-  PreparedNumber Prepare(std::string_view text, NumberRecord& record, size_t characters);
+  PreparedNumber Prepare(std::string_view text, Record& record, size_t characters);
 
  private:
   const RegionTable& regions_;
   LocalDate today_;
   JudgeOptions options_;
-  bool details_;
   std::optional<NumberCleaner> cleaner_;
   Recoder to_gbk_;
   std::string replaced_;

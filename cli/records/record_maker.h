@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "cli/records/number_record.h"
+#include "cli/records/record.h"
 
 namespace cnid::cli {
 
@@ -14,7 +14,7 @@ class RecordMaker {
   virtual ~RecordMaker() = default;
   /// Fills `record` for `text` as read. False when `text` held bytes that are no
   /// character of the input's character set (shown and judged as "?").
-  virtual bool Make(std::string_view text, NumberRecord& record) = 0;
+  virtual bool Make(std::string_view text, Record& record) = 0;
 };
 
 }  // namespace cnid::cli

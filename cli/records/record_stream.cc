@@ -145,7 +145,7 @@ class StreamWorker {
       job.unreadable_lines.push_back({row.line, LineFault::kInvalidBytes});
     }
     record_.overlong = row.overlong;
-    if (row.overlong) record_.holder.reset();
+    if (row.overlong) record_.verdict.holder.reset();
     job.totals.Add(record_);
     if (!settings_.lists || !Wanted(record_)) return;
     if (settings_.annotate) {
@@ -182,14 +182,14 @@ class StreamWorker {
     return CsvField(row, settings_.input.column, settings_.input.delimiter, field_);
   }
 
-  bool Wanted(const NumberRecord& record) const {
+  bool Wanted(const Record& record) const {
     return record.valid() ? !settings_.only_invalid : !settings_.only_valid;
   }
 
   const RecordStreamSettings& settings_;
   std::unique_ptr<RecordMaker> maker_;
   RecordWriter writer_;
-  NumberRecord record_;
+  Record record_;
   std::string field_;
   std::string header_;
   bool first_row_ = false;

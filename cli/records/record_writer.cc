@@ -1,7 +1,6 @@
 #include "cli/records/record_writer.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "base/decimal_text.h"
 
@@ -30,14 +29,14 @@ class SpecialBytes {
 constexpr SpecialBytes kTsvSpecials("\t\r\n\\");
 constexpr SpecialBytes kCsvSpecials(",\"\r\n");
 
-/// YYYYMMDD (eight characters) as YYYY-MM-DD.
-void AppendIsoDate(std::string_view date, std::string& out) {
+/// A birth date of a valid number, whose year has four digits, as YYYY-MM-DD.
+void AppendIsoDate(BirthDate date, std::string& out) {
   char iso[10];
-  std::memcpy(iso, date.data(), 4);
+  AppendDigits(iso, static_cast<uint32_t>(date.year), 4);
   iso[4] = '-';
-  std::memcpy(iso + 5, date.data() + 4, 2);
+  AppendDigits(iso + 5, static_cast<uint32_t>(date.month), 2);
   iso[7] = '-';
-  std::memcpy(iso + 8, date.data() + 6, 2);
+  AppendDigits(iso + 8, static_cast<uint32_t>(date.day), 2);
   out.append(iso, sizeof iso);
 }
 
@@ -171,13 +170,13 @@ std::string_view RecordWriter::OutputText(std::string_view text) {
 }
 
 std::string_view RecordWriter::RegionName(const HolderFacts& holder) {
-  const auto row = static_cast<size_t>(holder.region_row);
+  const auto row = static_cast<size_t>(holder.region.row);
   if (row >= region_names_.size()) region_names_.resize(row + 1);
   std::string& field = region_names_[row];
   if (!field.empty()) return field;
   const std::string name = output_encoding_ == TextEncoding::kGbk
-                               ? std::string(holder.region)
-                               : from_gbk_.Convert(holder.region);
+                               ? std::string(holder.region.name)
+                               : from_gbk_.Convert(holder.region.name);
   if (options_.format == RecordFormat::kJsonl) {
     AppendJsonString(name, field);
   } else {
@@ -205,7 +204,7 @@ void RecordWriter::AppendVerdictNames(std::string_view prefix, std::string& out)
   }
 }
 
-void RecordWriter::AppendVerdict(const NumberRecord& record, std::string& out) {
+void RecordWriter::AppendVerdict(const Record& record, std::string& out) {
   for (RecordField field : layout_.fields) {
     if (field == RecordField::kText) continue;
     out += delimiter();
@@ -213,7 +212,7 @@ void RecordWriter::AppendVerdict(const NumberRecord& record, std::string& out) {
   }
 }
 
-void RecordWriter::Append(const NumberRecord& record, std::string& out) {
+void RecordWriter::Append(const Record& record, std::string& out) {
   const RecordFields& fields = layout_.fields;
   if (options_.format == RecordFormat::kJsonl) {
     out += '{';
@@ -246,8 +245,7 @@ void RecordWriter::AppendField(std::string_view text, std::string& out) const {
   AppendDelimitedField(text, options_.format, output_encoding_, out);
 }
 
-void RecordWriter::AppendDelimited(RecordField field, const NumberRecord& record,
-                                   std::string& out) {
+void RecordWriter::AppendDelimited(RecordField field, const Record& record, std::string& out) {
   switch (field) {
     case RecordField::kText:
       AppendField(record.text, out);
@@ -263,19 +261,19 @@ void RecordWriter::AppendDelimited(RecordField field, const NumberRecord& record
       return;
     case RecordField::kErrors:
       // Several numbers hold the commas that a csv field must quote.
-      if (options_.format == RecordFormat::kCsv && record.errors.count() > 1) {
+      if (options_.format == RecordFormat::kCsv && record.verdict.errors.count() > 1) {
         out += '"';
-        AppendErrorNumbers(record.errors, out);
+        AppendErrorNumbers(record.verdict.errors, out);
         out += '"';
       } else {
-        AppendErrorNumbers(record.errors, out);
+        AppendErrorNumbers(record.verdict.errors, out);
       }
       return;
     case RecordField::kExpectedCheck:
-      if (record.expected_check != 0) out += record.expected_check;
+      if (record.verdict.expected_check != 0) out += record.verdict.expected_check;
       return;
     default:
-      if (record.holder) AppendHolderDelimited(field, *record.holder, out);
+      if (record.verdict.holder) AppendHolderDelimited(field, *record.verdict.holder, out);
       return;
   }
 }
@@ -290,13 +288,13 @@ void RecordWriter::AppendHolderDelimited(RecordField field, const HolderFacts& h
       out += RegionName(holder);
       break;
     case RecordField::kInForce:
-      if (holder.in_force) AppendYears(*holder.in_force, out);
+      if (holder.region.in_force) AppendYears(*holder.region.in_force, out);
       break;
     case RecordField::kCurrent:
-      if (holder.in_force) out += holder.in_force->current ? "true" : "false";
+      if (holder.region.in_force) out += holder.region.in_force->current ? "true" : "false";
       break;
     case RecordField::kBirthDate:
-      AppendIsoDate(holder.birth_date, out);
+      AppendIsoDate(holder.birth, out);
       break;
     case RecordField::kSex:
       out += holder.female ? 'f' : 'm';
@@ -308,14 +306,15 @@ void RecordWriter::AppendHolderDelimited(RecordField field, const HolderFacts& h
       AppendNumber(holder.same_birthday, out);
       break;
     case RecordField::kRegionStatus:
-      if (holder.in_force && !holder.in_force->current) AppendAbolished(*holder.in_force, out);
+      if (holder.region.in_force && !holder.region.in_force->current)
+        AppendAbolished(*holder.region.in_force, out);
       break;
     default:
       break;
   }
 }
 
-void RecordWriter::AppendJson(RecordField field, const NumberRecord& record, std::string& out) {
+void RecordWriter::AppendJson(RecordField field, const Record& record, std::string& out) {
   switch (field) {
     case RecordField::kText:
       AppendJsonString(OutputText(record.text), out);
@@ -335,8 +334,8 @@ void RecordWriter::AppendJson(RecordField field, const NumberRecord& record, std
       return;
     case RecordField::kErrors:
       out += '[';
-      for (int k = 1; k <= record.errors.count(); ++k) {
-        const ErrorNumber number = record.errors.at(k);
+      for (int k = 1; k <= record.verdict.errors.count(); ++k) {
+        const ErrorNumber number = record.verdict.errors.at(k);
         if (k > 1) out += ',';
         out += "{\"code\":";
         AppendNumber(static_cast<int32_t>(number), out);
@@ -347,15 +346,15 @@ void RecordWriter::AppendJson(RecordField field, const NumberRecord& record, std
       out += ']';
       return;
     case RecordField::kExpectedCheck:
-      if (record.expected_check != 0) {
-        AppendJsonString(std::string_view(&record.expected_check, 1), out);
+      if (record.verdict.expected_check != 0) {
+        AppendJsonString(std::string_view(&record.verdict.expected_check, 1), out);
       } else {
         out += "null";
       }
       return;
     default:
-      if (record.holder) {
-        AppendHolderJson(field, *record.holder, out);
+      if (record.verdict.holder) {
+        AppendHolderJson(field, *record.verdict.holder, out);
       } else {
         out += "null";
       }
@@ -365,7 +364,7 @@ void RecordWriter::AppendJson(RecordField field, const NumberRecord& record, std
 
 void RecordWriter::AppendHolderJson(RecordField field, const HolderFacts& holder,
                                     std::string& out) {
-  const bool listed = holder.in_force.has_value();
+  const bool listed = holder.region.in_force.has_value();
   switch (field) {
     case RecordField::kRegionCode:
       out += '"';
@@ -378,20 +377,20 @@ void RecordWriter::AppendHolderJson(RecordField field, const HolderFacts& holder
     case RecordField::kInForce:
       if (listed) {
         out += '[';
-        AppendNumber(holder.in_force->first_year, out);
+        AppendNumber(holder.region.in_force->first_year, out);
         out += ',';
-        AppendNumber(holder.in_force->last_year, out);
+        AppendNumber(holder.region.in_force->last_year, out);
         out += ']';
       } else {
         out += "null";
       }
       break;
     case RecordField::kCurrent:
-      out += !listed ? "null" : holder.in_force->current ? "true" : "false";
+      out += !listed ? "null" : holder.region.in_force->current ? "true" : "false";
       break;
     case RecordField::kBirthDate:
       out += '"';
-      AppendIsoDate(holder.birth_date, out);
+      AppendIsoDate(holder.birth, out);
       out += '"';
       break;
     case RecordField::kSex:
@@ -408,9 +407,9 @@ void RecordWriter::AppendHolderJson(RecordField field, const HolderFacts& holder
       AppendNumber(holder.same_birthday, out);
       break;
     case RecordField::kRegionStatus:
-      if (listed && !holder.in_force->current) {
+      if (listed && !holder.region.in_force->current) {
         out += '"';
-        AppendAbolished(*holder.in_force, out);
+        AppendAbolished(*holder.region.in_force, out);
         out += '"';
       } else {
         out += "null";

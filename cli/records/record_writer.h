@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/records/number_record.h"
 #include "cli/records/output_options.h"
+#include "cli/records/record.h"
 #include "cli/records/record_fields.h"
 #include "core/error_list.h"
 #include "text/characters.h"
@@ -38,12 +38,12 @@ class RecordWriter {
   /// named `text_header`. Nothing for jsonl.
   void AppendHeader(std::string_view text_header, std::string& out) const;
   /// Appends `record` as one line.
-  void Append(const NumberRecord& record, std::string& out);
+  void Append(const Record& record, std::string& out);
   /// tsv and csv: the names of the fields but the number's own, each after a
   /// delimiter and prefixed with `prefix`; the fields of `record` that they name.
   /// (check --annotate appends them to the rows it reads.)
   void AppendVerdictNames(std::string_view prefix, std::string& out) const;
-  void AppendVerdict(const NumberRecord& record, std::string& out);
+  void AppendVerdict(const Record& record, std::string& out);
   /// The fields written, in order.
   const RecordFields& fields() const { return layout_.fields; }
   /// The line end of the output.
@@ -51,9 +51,9 @@ class RecordWriter {
 
  private:
   /// One field of a record: those of the holder where the record has them.
-  void AppendDelimited(RecordField field, const NumberRecord& record, std::string& out);
+  void AppendDelimited(RecordField field, const Record& record, std::string& out);
   void AppendHolderDelimited(RecordField field, const HolderFacts& holder, std::string& out);
-  void AppendJson(RecordField field, const NumberRecord& record, std::string& out);
+  void AppendJson(RecordField field, const Record& record, std::string& out);
   void AppendHolderJson(RecordField field, const HolderFacts& holder, std::string& out);
   void AppendField(std::string_view text, std::string& out) const;
   /// A text of the record as the output holds it: in jsonl, UTF-8.

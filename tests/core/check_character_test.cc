@@ -28,16 +28,16 @@ TEST(CheckCharacter, KnownNumbersAndTables) {
   for (int i = 1; i <= 17; ++i) {
     int power = 1;
     for (int k = 0; k < 18 - i; ++k) power = power * 2 % 11;
-    EXPECT_EQ(A[static_cast<size_t>(i)], power) << i;
+    EXPECT_EQ(kWeights[static_cast<size_t>(i)], power) << i;
   }
   for (int r = 0; r <= 10; ++r) {
     const int c = (12 - r) % 11;
-    EXPECT_EQ(Y[static_cast<size_t>(r)], c == 10 ? 'X' : '0' + c) << r;
+    EXPECT_EQ(kCheckCharacters[static_cast<size_t>(r)], c == 10 ? 'X' : '0' + c) << r;
   }
-  EXPECT_EQ(W('0'), 0);
-  EXPECT_EQ(W('9'), 9);
-  EXPECT_EQ(W('X'), 40);
-  EXPECT_EQ(W('\xFF'), 207);
+  EXPECT_EQ(DigitValue('0'), 0);
+  EXPECT_EQ(DigitValue('9'), 9);
+  EXPECT_EQ(DigitValue('X'), 40);
+  EXPECT_EQ(DigitValue('\xFF'), 207);
 }
 
 // The 15-to-18 conversion may ask for the check character of fewer than 17
@@ -48,7 +48,7 @@ TEST(CheckCharacter, ShortAndOddInput) {
   EXPECT_EQ(CheckCharacter("11010519491231"), CheckCharacter("11010519491231000"));
   for (const char* odd : {"\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF",
                           "                 ", "\x01"}) {
-    EXPECT_NE(Y.find(CheckCharacter(odd)), std::string_view::npos) << odd;
+    EXPECT_NE(kCheckCharacters.find(CheckCharacter(odd)), std::string_view::npos) << odd;
   }
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/judge.h"
 #include "gtest/gtest.h"
 #include "tests/core/crafted_numbers.h"
 
@@ -16,9 +17,9 @@ const RegionTable& FilledTable() {
 
 using testing::Findings;
 
-std::vector<int> Validate(std::string_view number) {
+std::vector<int> ValidatorFindings(std::string_view number) {
   ErrorList errors;
-  JIANYAN(number, FilledTable(), errors);
+  Validate(number, FilledTable(), errors);
   return Findings(errors);
 }
 
@@ -28,17 +29,16 @@ using testing::WithWrongCheck;
 
 TEST(Validator, RulesInOrder) {
   for (const auto& row : testing::CraftedNumbers()) {
-    EXPECT_EQ(Validate(row.number), row.expected) << '"' << row.number << '"';
+    EXPECT_EQ(ValidatorFindings(row.number), row.expected) << '"' << row.number << '"';
   }
   // Double-byte characters are not digits, whatever their bytes.
-  EXPECT_EQ(Validate("北京市朝阳区123456"), (std::vector<int>{1, 3}));
+  EXPECT_EQ(ValidatorFindings("北京市朝阳区123456"), (std::vector<int>{1, 3}));
 }
 
 std::vector<int> Judged(std::string_view number, size_t characters, Rules rules,
                         LocalDate today = testing::kToday) {
-  ErrorList errors;
-  JudgeNumber(number, characters, rules, today, FilledTable(), errors);
-  return Findings(errors);
+  return Findings(
+      Judge({.bytes = number, .characters = characters}, FilledTable(), today, rules).errors);
 }
 
 // The menu's rules are the validator's, whatever the length and the date; the
@@ -63,19 +63,19 @@ TEST(Validator, StrictRulesAddLengthAndFutureBirthDate) {
 
 TEST(Validator, LeavesRegionNameAndDateText) {
   ErrorList errors;
-  const NumberFacts valid = JIANYAN(kValid, FilledTable(), errors);
+  const NumberFacts valid = Validate(kValid, FilledTable(), errors);
   EXPECT_TRUE(errors.empty());
   EXPECT_EQ(valid.where, "北京市朝阳区");
   EXPECT_EQ(valid.when, "19491231");
 
   // The date text is kept whether it passes or not; a name only for a listed code.
-  const NumberFacts unlisted = JIANYAN("660000abcd1299", FilledTable(), errors);
+  const NumberFacts unlisted = Validate("660000abcd1299", FilledTable(), errors);
   EXPECT_EQ(unlisted.where, "");
   EXPECT_EQ(unlisted.when, "abcd1299");
 
-  EXPECT_EQ(JIANYAN("1101051990", FilledTable(), errors).when, "1990");
-  EXPECT_EQ(JIANYAN("12345", FilledTable(), errors).when, "");
-  EXPECT_EQ(JIANYAN("622927200001010011", FilledTable(), errors).where,
+  EXPECT_EQ(Validate("1101051990", FilledTable(), errors).when, "1990");
+  EXPECT_EQ(Validate("12345", FilledTable(), errors).when, "");
+  EXPECT_EQ(Validate("622927200001010011", FilledTable(), errors).where,
             "甘肃省临夏回族自治州积石山保安族东乡族撒拉族自治县");
 }
 
@@ -84,12 +84,12 @@ TEST(Validator, LeavesRegionNameAndDateText) {
 TEST(Validator, FindingsAlreadyInTheListSuppressTheCheckCharacter) {
   ErrorList errors;
   errors.Append(ErrorNumber::kIllegalCharacters);
-  JIANYAN(WithWrongCheck("11010519491231002"), FilledTable(), errors);
+  Validate(WithWrongCheck("11010519491231002"), FilledTable(), errors);
   EXPECT_EQ(Findings(errors), std::vector<int>{13});
 
   errors.Clear();
   errors.Append(ErrorNumber::kNotFifteenDigits);
-  JIANYAN(WithCheck("10999919491231002"), FilledTable(), errors);
+  Validate(WithCheck("10999919491231002"), FilledTable(), errors);
   EXPECT_EQ(Findings(errors), (std::vector<int>{14, 2}));
 }
 
@@ -107,7 +107,7 @@ TEST(Validator, BirthDateRulesOnShortDateTexts) {
   };
   for (const auto& row : rows) {
     ErrorList errors;
-    SEARCH(row.when, errors);
+    CheckBirthDateText(row.when, errors);
     EXPECT_EQ(Findings(errors), row.expected) << '"' << row.when << '"';
   }
 }

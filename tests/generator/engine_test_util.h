@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/error_list.h"
+#include "core/judge.h"
 #include "core/regions/region_table.h"
 #include "core/validator.h"
 #include "generator/admissible_numbers.h"
@@ -36,16 +37,16 @@ inline std::vector<int> Numbers(const ErrorList& list) {
 /// What the validator finds in `text`, judged by Table().
 inline std::vector<int> Findings(std::string_view text) {
   ErrorList list;
-  JIANYAN(text, Table(), list);
+  Validate(text, Table(), list);
   return Numbers(list);
 }
 
 /// What the command line's strict rules find in `text` (ASCII) on 13 December
 /// 2026, the day the engine's tests plan on.
 inline std::vector<int> StrictFindings(std::string_view text) {
-  ErrorList list;
-  JudgeNumber(text, text.size(), Rules::kStrict, {2026, 12, 13, 0}, Table(), list);
-  return Numbers(list);
+  return Numbers(
+      Judge({.bytes = text, .characters = text.size()}, Table(), {2026, 12, 13, 0}, Rules::kStrict)
+          .errors);
 }
 
 }  // namespace cnid::testing

@@ -58,7 +58,7 @@ TEST(NumberGenerator, SeedZeroWithoutFiltersIsTheInteractiveSequence) {
     const RandomNumber expected = DrawNumber(interactive, Table(), 2024);
     ASSERT_EQ(made.number.text(), expected.text()) << "number " << i;
     ASSERT_EQ(made.number.code, expected.code);
-    ASSERT_TRUE(made.errors.empty());
+    ASSERT_TRUE(made.verdict.errors.empty());
   }
 }
 
@@ -87,7 +87,7 @@ TEST(NumberGenerator, FiltersAreHonouredAndEveryNumberIsValid) {
     const GeneratedNumber made = generator.Next();
     const std::string text(made.number.text());
     ASSERT_EQ(Findings(text), std::vector<int>{}) << text;
-    ASSERT_TRUE(made.errors.empty());
+    ASSERT_TRUE(made.verdict.errors.empty());
     const int code = std::stoi(text.substr(0, 6));
     ASSERT_TRUE(text.starts_with("4201") || text.starts_with("110101") || text.starts_with("65"))
         << text;
@@ -166,7 +166,7 @@ TEST(NumberGenerator, SpoiltNumbersCarryExactlyTheStrictFindings) {
       const GeneratedNumber made = generator.Next();
       const std::vector<int> errors = StrictFindings(made.number.text());
       ASSERT_FALSE(errors.empty()) << made.number.text();
-      ASSERT_EQ(Numbers(made.errors), errors) << made.number.text();
+      ASSERT_EQ(Numbers(made.verdict.errors), errors) << made.number.text();
       labels.insert(errors);
     }
     // Each kind's own finding came up.

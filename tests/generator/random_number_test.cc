@@ -23,7 +23,7 @@ TEST(RandomNumber, EveryNumberPassesTheValidator) {
     const RandomNumber number = DrawNumber(random, regions, current_year);
     const std::string text(number.text());
     ErrorList errors;
-    const NumberFacts facts = JIANYAN(text, regions, errors);
+    const NumberFacts facts = Validate(text, regions, errors);
     ASSERT_TRUE(errors.empty()) << text;
     ASSERT_EQ(text.size(), 18u);
     EXPECT_EQ(facts.where, regions.Lookup(number.code)) << text;

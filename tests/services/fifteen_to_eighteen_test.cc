@@ -55,7 +55,7 @@ TEST_F(FifteenToEighteen, CenturyComesFromTheYearOfEachCycle) {
     EXPECT_EQ(number.substr(6, 4), c.century + std::string(c.two_digit_year))
         << "in " << c.current_year;
     EXPECT_TRUE(errors_.empty());
-    JIANYAN(number, regions_, errors_);
+    Validate(number, regions_, errors_);
     EXPECT_TRUE(errors_.empty()) << number;
   }
 
@@ -106,7 +106,7 @@ TEST_F(FifteenToEighteen, EveryConversionTurnsBackIntoItsFifteenDigits) {
         const std::string fifteen = std::to_string(code) + date + sequence;
         errors_.Clear();
         const std::string eighteen = BuildEighteenDigitCandidate(fifteen, 2024, regions_, errors_);
-        JIANYAN(eighteen, regions_, errors_);
+        Validate(eighteen, regions_, errors_);
         ASSERT_TRUE(errors_.empty()) << fifteen;
         ASSERT_EQ(eighteen.size(), 18u);
         ASSERT_EQ(FifteenDigitForm(eighteen), fifteen);

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "core/check_character.h"
+#include "core/judge.h"
 #include "core/regions/region_editions.h"
-#include "core/validator.h"
 #include "tests/cli/cnid_run.h"
 #include "tests/generator/engine_test_util.h"
 
@@ -29,10 +29,10 @@ const RegionTable& AllEditions() {
 /// What check finds in `number` by default, under --regions all: the strict
 /// rules' findings on the day Cnid runs, joined by commas as the records write them.
 std::string Findings(const std::string& number) {
-  ErrorList list;
-  JudgeNumber(number, number.size(), Rules::kStrict, {2026, 12, 13, 0}, AllEditions(), list);
+  const Verdict verdict = Judge({.bytes = number, .characters = number.size()}, AllEditions(),
+                                {2026, 12, 13, 0}, Rules::kStrict);
   std::string text;
-  for (const int error : testing::Numbers(list)) {
+  for (const int error : testing::Numbers(verdict.errors)) {
     text += (text.empty() ? "" : ",") + std::to_string(error);
   }
   return text;

@@ -19,25 +19,26 @@ std::string Utf8(std::string_view gbk) { return Recoder("GBK", "UTF-8").Convert(
 /// Three records that between them leave no field the same: a valid number of a
 /// code no longer listed, one with a wrong check character, and text that the
 /// formats must escape.
-std::vector<NumberRecord> SampleRecords() {
-  NumberRecord abolished;
+std::vector<Record> SampleRecords() {
+  Record abolished;
   abolished.text = "11010319850615123X";
-  abolished.holder = HolderFacts{.region_code = 110103,
-                                 .region_row = 4,
-                                 .region = "北京市崇文区",
-                                 .in_force = RegionTable::InForce{1980, 2009, false},
-                                 .birth_date = "19850615",
-                                 .female = false,
-                                 .age = 41,
-                                 .same_birthday = 3};
-  NumberRecord wrong_check;
+  abolished.verdict.holder =
+      HolderFacts{.region_code = 110103,
+                  .region = {.row = 4,
+                             .name = "北京市崇文区",
+                             .in_force = RegionTable::InForce{1980, 2009, false}},
+                  .birth = {.year = 1985, .month = 6, .day = 15},
+                  .female = false,
+                  .age = 41,
+                  .same_birthday = 3};
+  Record wrong_check;
   wrong_check.text = "110105194912310021";
-  wrong_check.expected_check = 'X';
-  wrong_check.errors.Append(ErrorNumber::kCheckCharacterWrong);
-  NumberRecord odd_text;
+  wrong_check.verdict.expected_check = 'X';
+  wrong_check.verdict.errors.Append(ErrorNumber::kCheckCharacterWrong);
+  Record odd_text;
   odd_text.text = "a,\"b\"\t";
-  odd_text.errors.Append(ErrorNumber::kRegionNotNumeric);
-  odd_text.errors.Append(ErrorNumber::kBirthDateNotNumeric);
+  odd_text.verdict.errors.Append(ErrorNumber::kRegionNotNumeric);
+  odd_text.verdict.errors.Append(ErrorNumber::kBirthDateNotNumeric);
   return {abolished, wrong_check, odd_text};
 }
 
@@ -46,7 +47,7 @@ std::vector<std::string> Written(const OutputOptions& options, const RecordField
   RecordWriter writer(options, {.text_key = "input", .fields = fields});
   std::string out;
   writer.AppendHeader("input", out);
-  for (const NumberRecord& record : SampleRecords()) writer.Append(record, out);
+  for (const Record& record : SampleRecords()) writer.Append(record, out);
   std::vector<std::string> lines;
   for (size_t from = 0, end; (end = out.find('\n', from)) != std::string::npos; from = end + 1) {
     lines.push_back(out.substr(from, end - from));
@@ -126,7 +127,7 @@ TEST(RecordWriter, JsonlIsUtf8WhateverTheInputsCharacterSet) {
       {TextEncoding::kUtf8, Utf8("乗\"北京\\")},
   };
   for (const auto& row : rows) {
-    NumberRecord record;
+    Record record;
     record.text = row.text;
     record.cleaned = row.text;
     RecordWriter writer({.format = RecordFormat::kJsonl, .encoding = row.encoding},
@@ -152,7 +153,7 @@ TEST(RecordWriter, TsvEscapesByCharacter) {
   };
   for (const auto& row : rows) {
     RecordWriter tsv({.encoding = row.encoding}, {.fields = {F::kText}});
-    NumberRecord record;
+    Record record;
     record.text = row.text;
     std::string out;
     tsv.Append(record, out);

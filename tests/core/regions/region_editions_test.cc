@@ -191,8 +191,8 @@ TEST(RegionEditions, PermitsOfHongKongMacaoAndTaiwanResidents) {
   EXPECT_EQ(Name(YearTable(2015, true), 820000), "港澳台居民居住证（澳门居民）");
   ErrorList errors;
   const std::string number = "81000019900101001";
-  const NumberFacts facts = JIANYAN(number + testing::ReferenceCheck(number),
-                                    Table(RegionEditions::kAll, RegionUse::kLookup, true), errors);
+  const NumberFacts facts = Validate(number + testing::ReferenceCheck(number),
+                                     Table(RegionEditions::kAll, RegionUse::kLookup, true), errors);
   EXPECT_TRUE(errors.empty());
   EXPECT_EQ(facts.where, "港澳台居民居住证（香港居民）");
 }
@@ -252,10 +252,10 @@ TEST(RegionEditions, NoNumberOfAnyEditionIsRefusedForItsRegion) {
     const std::string digits = std::to_string(code) + "19850615" + "123";
     const std::string number = digits + testing::ReferenceCheck(digits);
     ErrorList all_errors;
-    JIANYAN(number, Table(RegionEditions::kAll), all_errors);
+    Validate(number, Table(RegionEditions::kAll), all_errors);
     ASSERT_TRUE(all_errors.empty()) << number;
     ErrorList errors_2011;
-    JIANYAN(number, Interactive(), errors_2011);
+    Validate(number, Interactive(), errors_2011);
     const bool refused = !errors_2011.empty();
     ASSERT_EQ(refused, !Interactive().Lookup(code)) << number;
     if (refused) {

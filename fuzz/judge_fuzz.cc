@@ -1,6 +1,7 @@
-// Holds the command line's fast path to the full rules: for any input, under the
-// menu's rules and the strict ones, either it declines and appends nothing, or it
-// appends exactly the findings JudgeNumber appends, in the same order. The
+// Holds Judge to the full rule walk: for any input, under the menu's rules and
+// the strict ones, the same findings in the same order, the same expected check
+// character and the same holder facts, whether Judge took its way for 17 digits
+// and a check character or the walk itself. The
 // input's first byte picks how much of a valid number born near the day of
 // judging to keep, so that the fuzzer spends its time near valid numbers, where
 // the two could differ, and how many characters the caller counted.
@@ -11,9 +12,8 @@
 #include <string>
 
 #include "core/error_list.h"
-#include "core/fast_judge.h"
+#include "core/judge.h"
 #include "core/regions/region_table.h"
-#include "core/validator.h"
 
 namespace {
 
@@ -34,6 +34,13 @@ bool SameFindings(const cnid::ErrorList& a, const cnid::ErrorList& b) {
   return true;
 }
 
+bool SameFacts(const cnid::HolderFacts& a, const cnid::HolderFacts& b) {
+  return a.region_code == b.region_code && a.region.row == b.region.row &&
+         a.region.name.data() == b.region.name.data() && a.birth.year == b.birth.year &&
+         a.birth.month == b.birth.month && a.birth.day == b.birth.day && a.female == b.female &&
+         a.age == b.age && a.same_birthday == b.same_birthday;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -47,16 +54,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   constexpr cnid::LocalDate kToday = {2026, 12, 13, 0};
 
   for (const cnid::Rules rules : {cnid::Rules::kMenu, cnid::Rules::kStrict}) {
-    cnid::ErrorList fast;
-    const bool applied =
-        cnid::cli::JudgeDigitsFast(number, characters, rules, kToday, Table(), fast);
-    if (!applied) {
-      Require(fast.empty());
-      continue;
-    }
-    cnid::ErrorList reference;
-    cnid::JudgeNumber(number, characters, rules, kToday, Table(), reference);
-    Require(SameFindings(fast, reference));
+    const cnid::NumberText text{.bytes = number, .characters = characters};
+    const cnid::Verdict judged = cnid::Judge(text, Table(), kToday, rules);
+    const cnid::Verdict reference = cnid::JudgeRuleByRule(text, Table(), kToday, rules);
+    Require(SameFindings(judged.errors, reference.errors));
+    Require(judged.expected_check == reference.expected_check);
+    Require(judged.holder.has_value() == reference.holder.has_value());
+    if (judged.holder) Require(SameFacts(*judged.holder, *reference.holder));
   }
   return 0;
 }
