@@ -280,6 +280,7 @@ void RecordWriter::AppendDelimited(RecordField field, const Record& record, std:
 
 void RecordWriter::AppendHolderDelimited(RecordField field, const HolderFacts& holder,
                                          std::string& out) {
+  const std::optional<RegionTable::InForce>& in_force = holder.region.in_force;
   switch (field) {
     case RecordField::kRegionCode:
       AppendNumber(holder.region_code, out);
@@ -288,10 +289,10 @@ void RecordWriter::AppendHolderDelimited(RecordField field, const HolderFacts& h
       out += RegionName(holder);
       break;
     case RecordField::kInForce:
-      if (holder.region.in_force) AppendYears(*holder.region.in_force, out);
+      if (in_force) AppendYears(*in_force, out);
       break;
     case RecordField::kCurrent:
-      if (holder.region.in_force) out += holder.region.in_force->current ? "true" : "false";
+      if (in_force) out += in_force->current ? "true" : "false";
       break;
     case RecordField::kBirthDate:
       AppendIsoDate(holder.birth, out);
@@ -306,8 +307,7 @@ void RecordWriter::AppendHolderDelimited(RecordField field, const HolderFacts& h
       AppendNumber(holder.same_birthday, out);
       break;
     case RecordField::kRegionStatus:
-      if (holder.region.in_force && !holder.region.in_force->current)
-        AppendAbolished(*holder.region.in_force, out);
+      if (in_force && !in_force->current) AppendAbolished(*in_force, out);
       break;
     default:
       break;
@@ -364,7 +364,8 @@ void RecordWriter::AppendJson(RecordField field, const Record& record, std::stri
 
 void RecordWriter::AppendHolderJson(RecordField field, const HolderFacts& holder,
                                     std::string& out) {
-  const bool listed = holder.region.in_force.has_value();
+  const std::optional<RegionTable::InForce>& in_force = holder.region.in_force;
+  const bool listed = in_force.has_value();
   switch (field) {
     case RecordField::kRegionCode:
       out += '"';
@@ -377,16 +378,16 @@ void RecordWriter::AppendHolderJson(RecordField field, const HolderFacts& holder
     case RecordField::kInForce:
       if (listed) {
         out += '[';
-        AppendNumber(holder.region.in_force->first_year, out);
+        AppendNumber(in_force->first_year, out);
         out += ',';
-        AppendNumber(holder.region.in_force->last_year, out);
+        AppendNumber(in_force->last_year, out);
         out += ']';
       } else {
         out += "null";
       }
       break;
     case RecordField::kCurrent:
-      out += !listed ? "null" : holder.region.in_force->current ? "true" : "false";
+      out += !listed ? "null" : in_force->current ? "true" : "false";
       break;
     case RecordField::kBirthDate:
       out += '"';
@@ -407,9 +408,9 @@ void RecordWriter::AppendHolderJson(RecordField field, const HolderFacts& holder
       AppendNumber(holder.same_birthday, out);
       break;
     case RecordField::kRegionStatus:
-      if (listed && !holder.region.in_force->current) {
+      if (listed && !in_force->current) {
         out += '"';
-        AppendAbolished(*holder.region.in_force, out);
+        AppendAbolished(*in_force, out);
         out += '"';
       } else {
         out += "null";
