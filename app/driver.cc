@@ -42,7 +42,7 @@ void Driver::StartUp() {
   console_.Write("正在初始化软件...");
   console_.EndLine();
   regions_.MarkAllUnlisted();
-  regions_.INITIAL();
+  regions_.FillRegions();
 }
 
 void Driver::ShowVersionScreen() {
@@ -73,7 +73,7 @@ void Driver::Serve(uint8_t menu_key) {
       RunGeneratorService(console_, regions_, random_);
       break;
     default:  // only "0" is left
-      DOUTING(console_, update_page_);
+      ShowExitScreen(console_, update_page_);
   }
 }
 

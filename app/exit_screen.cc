@@ -28,7 +28,7 @@ void WriteOpenBat(Console& console, std::string_view text) {
 
 }  // namespace
 
-void DOUTING(Console& console, std::string_view update_page) {
+void ShowExitScreen(Console& console, std::string_view update_page) {
   console.ClearScreen();
   console.Write("感谢使用该软件！");
   console.EndLine();

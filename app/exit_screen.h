@@ -7,11 +7,12 @@
 
 namespace cnid {
 
-/// DOUTING: the last screen of every orderly run. Thanks the user, names the
+/// The old program's DOUTING.
+/// The last screen of every orderly run. Thanks the user, names the
 /// source and version, and on key Q hands `update_page` to the desktop through
 /// "Open.bat". Ends the process with status 0 on every path that does not stop
 /// on a file failure.
-[[noreturn]] void DOUTING(Console& console, std::string_view update_page);
+[[noreturn]] void ShowExitScreen(Console& console, std::string_view update_page);
 
 }  // namespace cnid
 

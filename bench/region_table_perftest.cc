@@ -8,12 +8,12 @@
 namespace cnid {
 namespace {
 
-// What the driver does before the version screen: the marking step and INITIAL.
+// What the driver does before the version screen: the marking step and FillRegions().
 void BM_RegionTableFill(benchmark::State& state) {
   RegionTable table;
   for (auto _ : state) {
     table.MarkAllUnlisted();
-    table.INITIAL();
+    table.FillRegions();
     benchmark::ClobberMemory();
   }
 }
@@ -24,7 +24,7 @@ void BM_RegionTableConstructAndFill(benchmark::State& state) {
   for (auto _ : state) {
     RegionTable table;
     table.MarkAllUnlisted();
-    table.INITIAL();
+    table.FillRegions();
     benchmark::DoNotOptimize(table.Lookup(110000));
   }
 }

@@ -5,6 +5,10 @@
 
 namespace cnid {
 
+/// The earliest birth year the rules accept: an earlier one is finding 8, and the
+/// generator draws no birth date before 1 January of it.
+inline constexpr int32_t kEarliestBirthYear = 1840;
+
 /// The Gregorian leap year rule: divisible by 400, or by 4 and not by 100. The
 /// validator judges 29 February by it and the generator draws days by it.
 constexpr bool IsLeapYear(int32_t year) {

@@ -11,7 +11,6 @@ namespace cnid {
 
 namespace {
 
-constexpr int32_t kEarliestYear = 1840;
 constexpr size_t kNumberLength = 18;
 
 /// Positions `first`..`first + width - 1` (1-based) of `number`, cut at its end:
@@ -56,7 +55,7 @@ void CheckBirthDateText(std::string_view when, ErrorList& errors) {
 
 void CheckBirthDate(BirthDate date, ErrorList& errors) {
   // No upper bound on the year and no comparison with today: only the calendar.
-  if (date.year < kEarliestYear) errors.Append(ErrorNumber::kYearTooEarly);
+  if (date.year < kEarliestBirthYear) errors.Append(ErrorNumber::kYearTooEarly);
   if (date.month < 1 || date.month > 12) errors.Append(ErrorNumber::kMonthInvalid);
   CheckDay(date.year, date.month, date.day, errors);
 }

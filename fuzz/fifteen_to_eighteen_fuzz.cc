@@ -16,11 +16,10 @@
 #include <string>
 #include <string_view>
 
+#include "core/conversions.h"
 #include "core/error_list.h"
 #include "core/regions/region_table.h"
 #include "core/validator.h"
-#include "services/eighteen_to_fifteen.h"
-#include "services/fifteen_to_eighteen.h"
 
 namespace {
 

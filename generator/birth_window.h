@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/calendar.h"
 #include "generator/generation_error.h"
 
 namespace cnid {
@@ -26,9 +27,9 @@ struct DateBounds {
   std::optional<std::chrono::sys_days> to;
 };
 
-/// The earliest birth date the validator accepts: it refuses years before 1840.
+/// The earliest birth date the validator accepts.
 inline constexpr std::chrono::year_month_day kEarliestBirth{
-    std::chrono::year{1840}, std::chrono::January, std::chrono::day{1}};
+    std::chrono::year{kEarliestBirthYear}, std::chrono::January, std::chrono::day{1}};
 
 /// "FROM..TO" of --born. Each end is a year (YYYY: from 1 January, to 31 December),
 /// an ISO date (YYYY-MM-DD) or empty for an open end. nullopt, with `error` set

@@ -50,8 +50,8 @@ void SpoilCheckCharacter(RandomNumber& number, RandomSource& random) {
 
 void SpoilDate(RandomNumber& number, RandomSource& random) {
   switch (random.UniformBelow(3)) {
-    case 0:  // a year before 1840
-      PutDigits(number, kYearAt, random.UniformBelow(1840), 4);
+    case 0:  // a year before the earliest birth year
+      PutDigits(number, kYearAt, random.UniformBelow(kEarliestBirthYear), 4);
       break;
     case 1: {  // month 00 or 13 to 99
       const uint32_t pick = random.UniformBelow(88);

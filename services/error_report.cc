@@ -35,7 +35,7 @@ void WriteBatch(Console& console) {
 
 }  // namespace
 
-void OERR(Console& console, const ErrorList& errors) {
+void WriteErrorReport(Console& console, const ErrorList& errors) {
   WriteReport(console, errors);
   WriteBatch(console);
   console.RunBatchAndWait(kBatchName, kBatchText);

@@ -12,12 +12,13 @@ inline constexpr FailSite kErrorTxtCreate{0x00230100};  // "Error.Txt"
 inline constexpr FailSite kErrorBatCreate{0x00230200};  // "open.bat"
 }  // namespace fail_site
 
+/// The old program's OERR.
 /// The error report: writes every finding of `errors` into "Error.Txt" in the
 /// current directory (line k: "Error", tab, k, full-width colon, two tabs, the
 /// message, CR LF), then writes "open.bat", which has the desktop open the report
 /// and deletes itself, and runs it. Does not wait for the report window. A file
 /// that cannot be written ends the program through the run-time failure stop.
-void OERR(Console& console, const ErrorList& errors);
+void WriteErrorReport(Console& console, const ErrorList& errors);
 
 }  // namespace cnid
 

@@ -1,7 +1,6 @@
 #include "cli/records/number_converter.h"
 
 #include "core/judge.h"
-#include "services/eighteen_to_fifteen.h"
 
 namespace cnid::cli {
 

@@ -6,7 +6,7 @@
 
 #include "cli/records/number_judge.h"
 #include "cli/records/record_maker.h"
-#include "services/fifteen_to_eighteen.h"
+#include "core/conversions.h"
 
 namespace cnid::cli {
 

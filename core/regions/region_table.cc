@@ -23,7 +23,7 @@ size_t BitWords(int32_t first_code, int32_t last_code) {
 
 RegionTable::RegionTable() : RegionTable(kFirstCode, kLastCode) { names_.reserve(kListedCount); }
 
-// A fresh table lists nothing, so a lookup before INITIAL is safe (and unlisted).
+// A fresh table lists nothing, so a lookup before FillRegions() is safe (and unlisted).
 RegionTable::RegionTable(int32_t first_code, int32_t last_code)
     : first_code_(first_code),
       last_code_(last_code),
@@ -33,7 +33,7 @@ RegionTable::RegionTable(int32_t first_code, int32_t last_code)
 RegionTable RegionTable::Filled() {
   RegionTable table;
   table.MarkAllUnlisted();
-  table.INITIAL();
+  table.FillRegions();
   return table;
 }
 
@@ -45,7 +45,7 @@ void RegionTable::MarkAllUnlisted() {
 }
 
 // Straight stores rather than List(): this runs at every start of the program.
-void RegionTable::INITIAL() {
+void RegionTable::FillRegions() {
   names_.resize(region_rows::kRowCount);
   for (int row = 0; row < region_rows::kRowCount; ++row) {
     const size_t index = Index(region_rows::kCodes[row]);

@@ -14,7 +14,7 @@ namespace cnid {
 /// Every code from first_code() to last_code() has a slot, found by one
 /// subtraction; a slot holds either a name or the "no region" marker. The
 /// interactive program's table is the 2011 edition over kFirstCode..kLastCode,
-/// filled once at start-up by the marking step and INITIAL, then only read. The
+/// filled once at start-up by the marking step and FillRegions(), then only read. The
 /// command line builds tables of other editions the same way, by List(); those
 /// can also say in which years a code was in force.
 class RegionTable {
@@ -41,9 +41,10 @@ class RegionTable {
 
   /// The marking step: every slot of the index range says "no region".
   void MarkAllUnlisted();
+  /// The old program's INITIAL.
   /// Stores the names of the 3503 listed codes of 2011, in ascending code order,
   /// into a marked table.
-  void INITIAL();
+  void FillRegions();
 
   /// The 2011 table after the start-up fill, for the command line, tests, tools and
   /// benchmarks (the driver runs the two steps in its own order).

@@ -120,7 +120,7 @@ class ExitScreenTest : public ::testing::Test {
   int Run(std::string_view keys) {
     console_.QueueKeys(keys);
     try {
-      DOUTING(console_, kUpdatePage);
+      ShowExitScreen(console_, kUpdatePage);
     } catch (const ProcessEnd& end) {
       return end.status;
     }

@@ -34,7 +34,7 @@ class ErrorReportTest : public ::testing::Test {
   void Report(std::initializer_list<ErrorNumber> findings) {
     ErrorList errors;
     for (ErrorNumber n : findings) errors.Append(n);
-    OERR(console_, errors);
+    WriteErrorReport(console_, errors);
   }
 
   std::string ReportFile() const { return testing::ReadFile("Error.Txt"); }
@@ -122,7 +122,7 @@ TEST_F(ErrorReportTest, FileThatCannotBeCreatedStopsTheProgram) {
     testing::FakeConsole console;
     ErrorList errors;
     errors.Append(ErrorNumber::kRegionUnknown);
-    EXPECT_THROW(OERR(console, errors), ProcessEnd) << row.blocked;
+    EXPECT_THROW(WriteErrorReport(console, errors), ProcessEnd) << row.blocked;
     EXPECT_EQ(console.failure_site, row.site.code) << row.blocked;
     EXPECT_TRUE(console.batches.empty()) << row.blocked;
   }

@@ -4,14 +4,10 @@
 
 #include <string>
 
-#include "core/validator.h"
-#include "services/eighteen_to_fifteen.h"
 #include "tests/services/service_test_util.h"
 
 namespace cnid {
 namespace {
-
-using namespace std::string_literals;
 
 class FifteenToEighteen : public testing::ServiceTest {};
 
@@ -38,27 +34,6 @@ TEST_F(FifteenToEighteen, ShowsTheEighteenCharacterNumber) {
 }
 
 TEST_F(FifteenToEighteen, CenturyComesFromTheYearOfEachCycle) {
-  struct Case {
-    uint16_t current_year;
-    const char* two_digit_year;
-    const char* century;
-  } cases[] = {
-      {2024, "90", "19"}, {2024, "24", "20"}, {2024, "25", "19"}, {2024, "00", "20"},
-      {2000, "00", "20"}, {2000, "01", "19"}, {2000, "99", "19"}, {2099, "00", "20"},
-      {2099, "98", "20"}, {2099, "99", "20"}, {1999, "99", "19"}, {1999, "00", "19"},
-  };
-  for (const Case& c : cases) {
-    errors_.Clear();
-    const std::string typed = "110105"s + c.two_digit_year + "0101002";
-    const std::string number =
-        BuildEighteenDigitCandidate(typed, c.current_year, regions_, errors_);
-    EXPECT_EQ(number.substr(6, 4), c.century + std::string(c.two_digit_year))
-        << "in " << c.current_year;
-    EXPECT_TRUE(errors_.empty());
-    Validate(number, regions_, errors_);
-    EXPECT_TRUE(errors_.empty()) << number;
-  }
-
   // The service reads the date anew in every cycle.
   console_.SetToday({2024, 1, 1, 1});
   EXPECT_FALSE(Run(RunFifteenToEighteen, "110105240101002\r^"));
@@ -93,28 +68,6 @@ TEST_F(FifteenToEighteen, ErrorsComeInTheirOrder) {
     EXPECT_FALSE(left);
     EXPECT_EQ(ReportedErrors(), c.errors) << "typed: " << c.typed;
   }
-}
-
-TEST_F(FifteenToEighteen, EveryConversionTurnsBackIntoItsFifteenDigits) {
-  const char* dates[] = {"491231", "000229", "240101", "990615", "250101"};
-  const char* sequences[] = {"001", "002", "337", "998", "999"};
-  int converted = 0;
-  for (int32_t code = RegionTable::kFirstCode; code <= RegionTable::kLastCode; ++code) {
-    if (!regions_.Lookup(code)) continue;
-    for (const char* date : dates) {
-      for (const char* sequence : sequences) {
-        const std::string fifteen = std::to_string(code) + date + sequence;
-        errors_.Clear();
-        const std::string eighteen = BuildEighteenDigitCandidate(fifteen, 2024, regions_, errors_);
-        Validate(eighteen, regions_, errors_);
-        ASSERT_TRUE(errors_.empty()) << fifteen;
-        ASSERT_EQ(eighteen.size(), 18u);
-        ASSERT_EQ(FifteenDigitForm(eighteen), fifteen);
-        ++converted;
-      }
-    }
-  }
-  EXPECT_EQ(converted, RegionTable::kListedCount * 25);
 }
 
 }  // namespace

@@ -184,7 +184,7 @@ TEST(RegionTable, RangeEdges) {
 TEST(RegionTable, FreshAndMarkedTablesListNothing) {
   RegionTable table;
   EXPECT_FALSE(table.Lookup(110000).has_value());
-  table.INITIAL();
+  table.FillRegions();
   ASSERT_TRUE(table.Lookup(110000).has_value());
   table.MarkAllUnlisted();
   for (int32_t code : {110000, 110101, 622927, 659004}) EXPECT_FALSE(table.Lookup(code)) << code;
