@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "cli/commands/input_flags.h"
 #include "cli/commands/output_flags.h"
+#include "cli/commands/record_command.h"
 #include "cli/commands/region_choice.h"
 #include "cli/commands/rules_choice.h"
 #include "cli/i18n/help_text.h"
@@ -21,13 +21,7 @@ namespace cnid::cli {
 
 namespace {
 
-struct CheckOptions {
-  InputOptions input;
-  OutputOptions output;
-  RegionChoice regions;
-  Rules rules = Rules::kStrict;
-  bool only_valid = false;
-  bool only_invalid = false;
+struct CheckOptions : RecordCommandOptions {
   bool count = false;
   bool quiet = false;
   bool annotate = false;
@@ -51,19 +45,12 @@ int RunCheck(const CheckOptions& options, const Environment& environment) {
   layout.fields = ChooseFields(output, layout);
   const RegionTable regions = ChooseRegionTable(options.regions);
   const bool lists = !options.count && !options.quiet;
-  RecordStreamSettings settings{.command = "check",
-                                .input = options.input,
-                                .output = output,
-                                .layout = layout,
-                                .lists = lists,
-                                .only_valid = options.only_valid,
-                                .only_invalid = options.only_invalid,
-                                .annotate = options.annotate};
+  RecordStreamSettings settings = StreamSettingsOf("check", options, layout);
+  settings.output = output;
+  settings.lists = lists;
+  settings.annotate = options.annotate;
   const RecordStreamResult result = RunRecordStream(settings, environment, [&] {
-    return std::make_unique<NumberJudge>(regions, environment.today,
-                                         JudgeOptions{.encoding = options.output.encoding,
-                                                      .clean = options.input.clean,
-                                                      .rules = options.rules});
+    return std::make_unique<NumberJudge>(regions, environment.today, JudgingOf(options));
   });
   if (options.count && !options.quiet) {
     std::string text;
@@ -78,9 +65,7 @@ int RunCheck(const CheckOptions& options, const Environment& environment) {
 Command AddCheckCommand(CLI::App& cnid) {
   CLI::App* check = cnid.add_subcommand("check", Tr(help::kCheck));
   auto options = std::make_shared<CheckOptions>();
-  AddInputOptions(*check, options->input);
-  AddOutputOptions(*check, options->output);
-  AddFieldsOption(*check, options->output);
+  AddRecordStreamOptions(*check, *options);
   AddRegionOptions(*check, options->regions);
   AddRulesOption(*check, options->rules);
   AddRecordFilterOptions(*check, options->only_valid, options->only_invalid);

@@ -3,9 +3,9 @@
 #include <CLI/CLI.hpp>
 #include <memory>
 
-#include "cli/commands/input_flags.h"
 #include "cli/commands/option_choice.h"
 #include "cli/commands/output_flags.h"
+#include "cli/commands/record_command.h"
 #include "cli/commands/region_choice.h"
 #include "cli/commands/rules_choice.h"
 #include "cli/i18n/help_text.h"
@@ -19,13 +19,7 @@ namespace cnid::cli {
 
 namespace {
 
-struct ConvertOptions {
-  InputOptions input;
-  OutputOptions output;
-  RegionChoice regions;
-  Rules rules = Rules::kStrict;
-  bool only_valid = false;
-  bool only_invalid = false;
+struct ConvertOptions : RecordCommandOptions {
   int to = 0;  // 0: each line by its length
   int century = 19;
   bool century_from_today = false;
@@ -38,19 +32,11 @@ int RunConvert(const ConvertOptions& options, const Environment& environment) {
   const CenturyRule century = options.century_from_today
                                   ? CenturyRule::FromToday(environment.today.year)
                                   : CenturyRule::Fixed(options.century);
-  RecordStreamSettings settings{.command = "convert",
-                                .input = options.input,
-                                .output = options.output,
-                                .layout = layout,
-                                .only_valid = options.only_valid,
-                                .only_invalid = options.only_invalid};
-  const RecordStreamResult result = RunRecordStream(settings, environment, [&] {
-    return std::make_unique<NumberConverter>(regions, environment.today,
-                                             JudgeOptions{.encoding = options.output.encoding,
-                                                          .clean = options.input.clean,
-                                                          .rules = options.rules},
-                                             options.to, century);
-  });
+  const RecordStreamResult result =
+      RunRecordStream(StreamSettingsOf("convert", options, layout), environment, [&] {
+        return std::make_unique<NumberConverter>(regions, environment.today, JudgingOf(options),
+                                                 options.to, century);
+      });
   return ExitStatus(result);
 }
 
@@ -59,9 +45,7 @@ int RunConvert(const ConvertOptions& options, const Environment& environment) {
 Command AddConvertCommand(CLI::App& cnid) {
   CLI::App* convert = cnid.add_subcommand("convert", Tr(help::kConvert));
   auto options = std::make_shared<ConvertOptions>();
-  AddInputOptions(*convert, options->input);
-  AddOutputOptions(*convert, options->output);
-  AddFieldsOption(*convert, options->output);
+  AddRecordStreamOptions(*convert, *options);
   AddRecordFilterOptions(*convert, options->only_valid, options->only_invalid);
   AddRegionOptions(*convert, options->regions);
   AddRulesOption(*convert, options->rules);
