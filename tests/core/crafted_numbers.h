@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
+#include "base/local_date.h"
 #include "core/error_list.h"
 #include "tests/core/reference_check.h"
 
