@@ -38,6 +38,55 @@ std::string_view MessageText(ErrorNumber n) {
   return {};
 }
 
+namespace {
+
+/// Marks an English text for the command line's message catalogues, which
+/// translate it where it is shown (tools/update-pot.sh extracts the texts given
+/// to it).
+constexpr const char* English(const char* text) { return text; }
+
+}  // namespace
+
+const char* FindingMeaning(ErrorNumber n) {
+  switch (n) {
+    case ErrorNumber::kRegionNotNumeric:
+      return English("The region code (characters 1 to 6) is not all digits.");
+    case ErrorNumber::kRegionUnknown:
+      return English(
+          "The region code is not listed: the place it stands for cannot be identified.");
+    case ErrorNumber::kBirthDateNotNumeric:
+      return English("The birth date (characters 7 to 14) is not all digits.");
+    case ErrorNumber::kSequenceNotNumeric:
+      return English("The sequence code (characters 15 to 17) is not all digits.");
+    case ErrorNumber::kCheckPositionInvalid:
+      return English("Character 18 is missing, or is neither a digit nor X (or x).");
+    case ErrorNumber::kCheckCharacterWrong:
+      return English(
+          "The check character (character 18) is not the one that characters 1 to 17 give.");
+    case ErrorNumber::kYearTooEarly:
+      return English("The birth year lies before 1840.");
+    case ErrorNumber::kMonthInvalid:
+      return English("The birth month is not 01 to 12.");
+    case ErrorNumber::kFebruaryDayInvalid:
+      return English("The day of a February birth date is 00, above 29, or 29 in a common year.");
+    case ErrorNumber::kShortMonthDayInvalid:
+      return English(
+          "The day of a birth date in April, June, September or November is 00 or above 30.");
+    case ErrorNumber::kLongMonthDayInvalid:
+      return English("The day of a birth date in any other month is 00 or above 31.");
+    case ErrorNumber::kIllegalCharacters:
+      return English("convert: the 15-digit number holds characters that are not digits.");
+    case ErrorNumber::kNotFifteenDigits:
+      return English("convert: the 15-digit number does not have 15 digits.");
+    case ErrorNumber::kNotEighteenCharacters:
+      return English(
+          "The text is not 18 characters long (counted after --clean). Strict rules only.");
+    case ErrorNumber::kBornAfterToday:
+      return English("The birth date lies after today. Strict rules only.");
+  }
+  return "";
+}
+
 void ErrorList::Append(ErrorNumber n) {
   if (count_ >= kCapacity) return;  // cannot happen under the rules; see the header
   findings_[static_cast<size_t>(count_)] = n;

@@ -49,6 +49,11 @@ inline constexpr size_t kFindingSlots = static_cast<size_t>(ErrorNumber::kBornAf
 /// Empty for a value that names no finding.
 std::string_view MessageText(ErrorNumber n);
 
+/// What finding `n` means, in English, for readers of the message who read no
+/// Chinese: the command line's help shows it (through its message catalogues)
+/// and the C library hands it out. Empty for a value that names no finding.
+const char* FindingMeaning(ErrorNumber n);
+
 /// The findings about the number of the current cycle, in the order the rules
 /// found them. A count of 0 after the checks means the number is valid.
 class ErrorList {

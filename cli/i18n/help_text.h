@@ -232,39 +232,13 @@ inline constexpr const char* kNumbersUnit = Mark("numbers");
 inline constexpr const char* kPerSecond = Mark("%s/s");
 inline constexpr const char* kTimeLeft = Mark("%s left");
 
-// cnid help errors: the findings, each with what it means.
+// cnid help errors: the findings, each with what it means (core/error_list.h
+// holds the meanings, which the catalogues translate too).
 inline constexpr const char* kErrorsIntro = Mark(
     "The error numbers of check, info and convert: the message the program writes\n"
     "and what it means. 1 to 12 are those of the interactive program's query, 13 and\n"
     "14 those of its conversion of 15 digits to 18; only the strict rules give 15\n"
     "and 16 (--rules strict, the command line's default).");
-inline constexpr const char* kError1 =
-    Mark("The region code (characters 1 to 6) is not all digits.");
-inline constexpr const char* kError2 =
-    Mark("The region code is not listed: the place it stands for cannot be identified.");
-inline constexpr const char* kError3 =
-    Mark("The birth date (characters 7 to 14) is not all digits.");
-inline constexpr const char* kError5 =
-    Mark("The sequence code (characters 15 to 17) is not all digits.");
-inline constexpr const char* kError6 =
-    Mark("Character 18 is missing, or is neither a digit nor X (or x).");
-inline constexpr const char* kError7 =
-    Mark("The check character (character 18) is not the one that characters 1 to 17 give.");
-inline constexpr const char* kError8 = Mark("The birth year lies before 1840.");
-inline constexpr const char* kError9 = Mark("The birth month is not 01 to 12.");
-inline constexpr const char* kError10 =
-    Mark("The day of a February birth date is 00, above 29, or 29 in a common year.");
-inline constexpr const char* kError11 =
-    Mark("The day of a birth date in April, June, September or November is 00 or above 30.");
-inline constexpr const char* kError12 =
-    Mark("The day of a birth date in any other month is 00 or above 31.");
-inline constexpr const char* kError13 =
-    Mark("convert: the 15-digit number holds characters that are not digits.");
-inline constexpr const char* kError14 =
-    Mark("convert: the 15-digit number does not have 15 digits.");
-inline constexpr const char* kError15 =
-    Mark("The text is not 18 characters long (counted after --clean). Strict rules only.");
-inline constexpr const char* kError16 = Mark("The birth date lies after today. Strict rules only.");
 
 // Messages of usage errors and unreadable input, after "cnid: COMMAND: ".
 inline constexpr const char* kCannotOpen = Mark("cannot open '%s': %s");
