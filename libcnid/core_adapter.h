@@ -1,0 +1,46 @@
+#ifndef CNID_LIBCNID_CORE_ADAPTER_H_
+#define CNID_LIBCNID_CORE_ADAPTER_H_
+
+// The library's one way into the rules of core/: judging a number into a
+// cnid_verdict and the two conversions. Everything else of the library works
+// on texts and tables; whatever core/ offers for judging is reached from here
+// alone, so that the library and the program can never judge apart.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "base/local_date.h"
+#include "cnid/cnid.h"
+#include "core/conversions.h"
+#include "core/regions/region_table.h"
+#include "core/validator.h"
+
+namespace cnid::lib {
+
+/// A number as the rules read it: its GBK bytes, of which the first 18
+/// characters must be there, and how many characters the whole text holds
+/// (what finding 15 counts).
+struct GbkNumber {
+  std::string_view bytes;
+  size_t characters = 0;
+};
+
+/// The verdict of `rules` on `number` on the day `today`, into `out`: 1 valid,
+/// 0 invalid. Allocates nothing.
+int JudgeInto(GbkNumber number, Rules rules, LocalDate today, const RegionTable& table,
+              cnid_verdict& out);
+
+/// The 15-to-18 conversion of `typed` (GBK) with the century of `century`, as
+/// `cnid convert` makes it: the conversion's own findings (13, 14, 2), then the
+/// strict rules on the result. `result` receives the 18-character candidate.
+int ConvertToEighteen(std::string_view typed, CenturyRule century, LocalDate today,
+                      const RegionTable& table, std::string& result, cnid_verdict& out);
+
+/// The 15-digit form of `number` into `result`, when `rules` pass it.
+int ConvertToFifteen(GbkNumber number, Rules rules, LocalDate today, const RegionTable& table,
+                     std::string& result, cnid_verdict& out);
+
+}  // namespace cnid::lib
+
+#endif  // CNID_LIBCNID_CORE_ADAPTER_H_

@@ -1,0 +1,39 @@
+#include "libcnid/number_text.h"
+
+#include <ctime>
+
+namespace cnid::lib {
+
+NumberText::NumberText() : to_gbk_("UTF-8", "GBK") {}
+
+GbkNumber NumberText::Read(std::string_view text, size_t characters) {
+  if (cli::IsAscii(text)) return {text, text.size()};
+  cli::MakeReadable(text, cli::TextEncoding::kUtf8, replaced_);
+  const size_t count = cli::CountCharacters(text, cli::TextEncoding::kUtf8);
+  gbk_.clear();
+  to_gbk_.Convert(cli::FirstCharacters(text, characters, cli::TextEncoding::kUtf8), &gbk_);
+  return {gbk_, count};
+}
+
+NumberText& ThisThreadsNumberText() {
+  thread_local NumberText reader;
+  return reader;
+}
+
+LocalDate TodayHere() {
+  // time() is read from the kernel's shared page without a system call;
+  // localtime_r is not, and takes a lock, so it runs once a second at most.
+  thread_local time_t seen = -1;
+  thread_local LocalDate today;
+  const time_t now = time(nullptr);
+  if (now != seen) {
+    tm local{};
+    localtime_r(&now, &local);
+    today = {static_cast<uint16_t>(local.tm_year + 1900), static_cast<uint16_t>(local.tm_mon + 1),
+             static_cast<uint16_t>(local.tm_mday), static_cast<uint16_t>(local.tm_wday)};
+    seen = now;
+  }
+  return today;
+}
+
+}  // namespace cnid::lib

@@ -1,0 +1,42 @@
+#ifndef CNID_LIBCNID_NUMBER_TEXT_H_
+#define CNID_LIBCNID_NUMBER_TEXT_H_
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "base/local_date.h"
+#include "libcnid/core_adapter.h"
+#include "text/text_encoding.h"
+
+namespace cnid::lib {
+
+/// Turns the UTF-8 texts of the interface into the GBK bytes the rules read,
+/// as `cnid check` reads its UTF-8 input by default: a byte that starts no
+/// character counts as one character and reads as "?", and so does a character
+/// that GBK cannot hold. ASCII, the shape of almost every number, passes
+/// untouched; other texts go through buffers that are kept, so that after the
+/// first few numbers nothing is allocated. One per thread.
+class NumberText {
+ public:
+  NumberText();
+
+  /// `text` with its first `characters` characters (npos: all) as GBK, valid
+  /// until the next call.
+  GbkNumber Read(std::string_view text, size_t characters);
+
+ private:
+  cli::Recoder to_gbk_;
+  std::string replaced_;
+  std::string gbk_;
+};
+
+/// This thread's reader.
+NumberText& ThisThreadsNumberText();
+
+/// The local date now, looked up again only when the clock's second changes.
+LocalDate TodayHere();
+
+}  // namespace cnid::lib
+
+#endif  // CNID_LIBCNID_NUMBER_TEXT_H_
