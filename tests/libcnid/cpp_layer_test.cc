@@ -1,0 +1,71 @@
+// The header-only C++ layer over the C interface.
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+#include "cnid/cnid.hpp"
+#include "gtest/gtest.h"
+
+namespace {
+
+TEST(CppLayer, TableJudgesConvertsAndNames) {
+  std::optional<cnid::Table> table = cnid::Table::Open("2011");
+  ASSERT_TRUE(table);
+  const cnid::Verdict valid = table->CheckOn("11010519491231002X", {2026, 12, 13});
+  EXPECT_TRUE(valid.valid());
+  EXPECT_EQ(valid.region_code(), 110105);
+  EXPECT_EQ(valid.sex(), 'f');
+  EXPECT_EQ(valid.age(), 76);
+  EXPECT_EQ(valid.same_birthday(), 0);
+  EXPECT_EQ(valid.birth()->year, 1949);
+
+  const cnid::Verdict invalid = table->Check("110105194912310020");
+  EXPECT_FALSE(invalid.valid());
+  EXPECT_EQ(invalid.findings(), std::vector<int>{7});
+  EXPECT_EQ(invalid.expected_check(), 'X');
+  EXPECT_EQ(invalid.region_code(), std::nullopt);
+  EXPECT_EQ(invalid.age(), std::nullopt);
+
+  EXPECT_EQ(table->To18("110105491231002", 19), "11010519491231002X");
+  EXPECT_EQ(table->To18("11010549123100", 19), std::nullopt);
+  EXPECT_EQ(table->To15("11010519491231002X"), "110105491231002");
+  EXPECT_TRUE(table->RegionName(110105));
+  EXPECT_EQ(table->RegionName(110100), std::nullopt);
+  EXPECT_EQ(table->RegionAt(table->RegionCount()), std::nullopt);
+  EXPECT_EQ(cnid::FindingText(4), std::nullopt);
+  EXPECT_EQ(cnid::FindingText(8, cnid::Lang::kEn), "The birth year lies before 1840.");
+}
+
+TEST(CppLayer, MisuseThrowsAndBadChoicesGiveNothing) {
+  EXPECT_EQ(cnid::Table::Open("1900"), std::nullopt);
+  EXPECT_NE(cnid::LastError().find("1900"), std::string_view::npos);
+  const auto table = cnid::Table::Open();
+  EXPECT_THROW(table->Check("11010519491231002X", static_cast<cnid::Rules>(5)),
+               std::invalid_argument);
+  EXPECT_THROW(table->To18("110105491231002", 21), std::invalid_argument);
+}
+
+TEST(CppLayer, TableAndGeneratorMoveAndCloseOnce) {
+  std::optional<cnid::Table> table = cnid::Table::Open("all");
+  cnid::Table moved = std::move(*table);
+  table.reset();  // closes the emptied one: nothing
+  cnid_generator_options options{};
+  options.has_seed = 1;
+  options.unique = 1;
+  options.region = "110105";
+  options.born = "2000-01-01..2000-01-01";
+  options.sex = "f";
+  std::optional<cnid::Generator> generator = cnid::Generator::Open(moved, &options);
+  ASSERT_TRUE(generator);
+  cnid::Generator taken = std::move(*generator);
+  int made = 0;
+  while (const std::optional<std::string> number = taken.Next()) {
+    EXPECT_TRUE(moved.IsValid(*number)) << *number;
+    ++made;
+  }
+  EXPECT_EQ(made, 499);  // the even sequence codes 002 to 998
+}
+
+}  // namespace
