@@ -48,6 +48,7 @@ test_packages=(
   lintian         # the package is checked as Debian checks it
   devscripts      # hardening-check
   strace          # bench/whole_process.sh times the close of SIDS.Txt with it
+  pkgconf         # pkg-config: a C program is built against the installed libcnid
   locales         # the Chinese locales the translated help is tested in
 )
 
