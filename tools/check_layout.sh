@@ -34,6 +34,8 @@ forbid console/ '(core|generator|services|app|cli)/' \
   "console/ knows no identity numbers, services, menu or command line"
 forbid services/ 'app/|cli/|console/terminal/' \
   "services/ never call the menu, the command line or the terminal backend"
+forbid libcnid/ '(console|services|cli|app)/' \
+  "libcnid/ is the rules as a library: no screens, menu or command line"
 forbid cli/ '(console|services|app)/' "cli/ never includes console/, services/ or app/"
 # Inside the command line: bytes and texts below, records above them, commands on top.
 forbid cli/stream/ 'cli/(records|commands)/' "cli/stream/ knows nothing of records or commands"

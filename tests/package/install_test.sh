@@ -3,7 +3,8 @@
 # share/man/man1/ and share/man/zh_CN/man1/, the command line's completions where
 # bash, zsh and fish look for them (zsh: share/zsh/site-functions, which Debian's
 # zsh reads under /usr/local) and its Chinese message catalogue into
-# share/locale/, and nothing else; make
+# share/locale/, libcnid into include/cnid/, lib/ and share/man/man3/ (what it is
+# made of, tests/package/lib_test.sh), and nothing else; make
 # uninstall leaves the prefix exactly as it was: what was there before stays (empty
 # folders included), what the install made goes, after one install or two.
 #   install_test.sh SOURCE_DIR BUILD_DIR SCRATCH_DIR
@@ -31,11 +32,18 @@ before="$(snapshot "$prefix")"
 check "install succeeds" quietly "$tool" install "$build" "$prefix"
 check "bin/cnid is executable" [ -x "$prefix/bin/cnid" ]
 check "bin/cnid is stripped" bash -c '! readelf -S "$1" | grep -q "\.symtab"' _ "$prefix/bin/cnid"
-expected="./bin/cnid ./share/bash-completion/completions/cnid"
+# libcnid's CMake package names its build type in one file's name.
+library="$(cd "$build/libcnid/CMakeFiles/Export" 2>/dev/null && find . -name 'cnid-targets-*.cmake' |
+  sed 's|.*/|./lib/cmake/cnid/|')"
+expected="./bin/cnid ./include/cnid/cnid.h ./include/cnid/cnid.hpp ./lib/cmake/cnid/cnid-config-version.cmake"
+expected+=" ./lib/cmake/cnid/cnid-config.cmake $library ./lib/cmake/cnid/cnid-targets.cmake"
+expected+=" ./lib/libcnid.a ./lib/libcnid.so.1.0.0 ./lib/pkgconfig/cnid.pc"
+expected+=" ./share/bash-completion/completions/cnid"
 expected+=" ./share/fish/vendor_completions.d/cnid.fish ./share/locale/zh/LC_MESSAGES/cnid.mo"
 expected+=" ./share/man/man1/cnid.1"
-expected+=" ./share/man/man1/other.1 ./share/man/zh_CN/man1/cnid.1 ./share/zsh/site-functions/_cnid "
-check "exactly the program, its manual pages, completions and catalogue are added (found: $(installed "$prefix"))" \
+expected+=" ./share/man/man1/other.1 ./share/man/man3/cnid.3 ./share/man/zh_CN/man1/cnid.1"
+expected+=" ./share/zsh/site-functions/_cnid "
+check "exactly the program, its manual pages, completions, catalogue and libcnid are added (found: $(installed "$prefix"))" \
   [ "$(installed "$prefix")" = "$expected" ]
 check "a second install succeeds" quietly "$tool" install "$build" "$prefix"
 check "uninstall succeeds" quietly "$tool" uninstall "$build" "$prefix"
