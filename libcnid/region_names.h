@@ -14,7 +14,7 @@
 /// editions, and beside it what the interface gives in UTF-8 and in code order,
 /// made once when the table is opened so that no call converts a name again.
 struct cnid_table {
-  cnid_table(const cnid::RegionChoice& choice, cnid::RegionTable table);
+  cnid_table(const cnid::RegionChoice& chosen, cnid::RegionTable regions);
 
   /// The name of `code` in UTF-8; nullptr when the table does not list it.
   const char* NameOf(int32_t code) const;

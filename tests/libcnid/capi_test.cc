@@ -307,6 +307,7 @@ TEST(CApi, ThreadsOnOneTableJudgeAlike) {
   const auto alone = judge_all();
   std::vector<std::vector<std::vector<int>>> results(4);
   std::vector<std::thread> threads;
+  threads.reserve(results.size());
   for (auto& result : results) threads.emplace_back([&] { result = judge_all(); });
   for (std::thread& thread : threads) thread.join();
   for (const auto& result : results) EXPECT_EQ(result, alone);
