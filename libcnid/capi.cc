@@ -12,7 +12,7 @@
 #include "libcnid/core_adapter.h"
 #include "libcnid/number_text.h"
 #include "libcnid/region_names.h"
-#include "text/text_encoding.h"
+#include "text/recoder.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ std::optional<cnid::LocalDate> DayOf(cnid_date date) {
 const std::array<std::string, cnid::kFindingSlots>& ChineseMessages() {
   static const auto messages = [] {
     std::array<std::string, cnid::kFindingSlots> texts;
-    cnid::cli::Recoder to_utf8("GBK", "UTF-8");
+    cnid::Recoder to_utf8("GBK", "UTF-8");
     for (const cnid::ErrorNumber n : cnid::kEveryFinding) {
       texts[static_cast<size_t>(n)] = to_utf8.Convert(cnid::MessageText(n));
     }

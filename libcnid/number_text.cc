@@ -7,11 +7,11 @@ namespace cnid::lib {
 NumberText::NumberText() : to_gbk_("UTF-8", "GBK") {}
 
 GbkNumber NumberText::Read(std::string_view text, size_t characters) {
-  if (cli::IsAscii(text)) return {text, text.size()};
-  cli::MakeReadable(text, cli::TextEncoding::kUtf8, replaced_);
-  const size_t count = cli::CountCharacters(text, cli::TextEncoding::kUtf8);
+  if (IsAscii(text)) return {text, text.size()};
+  MakeReadable(text, TextEncoding::kUtf8, replaced_);
+  const size_t count = CountCharacters(text, TextEncoding::kUtf8);
   gbk_.clear();
-  to_gbk_.Convert(cli::FirstCharacters(text, characters, cli::TextEncoding::kUtf8), &gbk_);
+  to_gbk_.Convert(FirstCharacters(text, characters, TextEncoding::kUtf8), &gbk_);
   return {gbk_, count};
 }
 

@@ -7,7 +7,8 @@
 
 #include "base/local_date.h"
 #include "libcnid/core_adapter.h"
-#include "text/text_encoding.h"
+#include "text/characters.h"
+#include "text/recoder.h"
 
 namespace cnid::lib {
 
@@ -26,7 +27,7 @@ class NumberText {
   GbkNumber Read(std::string_view text, size_t characters);
 
  private:
-  cli::Recoder to_gbk_;
+  Recoder to_gbk_;
   std::string replaced_;
   std::string gbk_;
 };

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "text/text_encoding.h"
+#include "text/recoder.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ std::optional<cnid::RegionTable> YearsTableFor(const cnid::RegionChoice& choice)
 cnid_table::cnid_table(const cnid::RegionChoice& chosen, cnid::RegionTable regions)
     : choice(chosen), table(std::move(regions)), codes_(cnid::ListedCodes(table)) {
   const std::optional<cnid::RegionTable> years = YearsTableFor(choice);
-  cnid::cli::Recoder to_utf8("GBK", "UTF-8");
+  cnid::Recoder to_utf8("GBK", "UTF-8");
   names_.resize(codes_.size());
   years_.resize(codes_.size());
   for (const int32_t code : codes_) {
