@@ -37,6 +37,8 @@ ALLOWED = {
                       "console/terminal/terminal_console.h", "core/regions/region_table.h",
                       "generator/random_source.h", "base/ascii.h"],
     "app/main.cc": ["app/driver.h", "cli/commands/command_line.h"],
+    "libcnid/capi.cc": ["libcnid/core_adapter.h", "core/validator.h", "generator/random_source.h",
+                        "text/charset.h", "base/ascii.h"],
     "cli/i18n/help_text.cc": ["cli/i18n/help_text.h", "text/charset.h", "base/ascii.h"],
     "cli/stream/output_file.cc": ["cli/stream/held_signals.h", "cli/i18n/help_text.h",
                                   "text/charset.h", "base/retry_on_interrupt.h"],
@@ -80,6 +82,9 @@ VIOLATIONS = [
     ("cli/i18n/help_text.cc", '#include "cli/commands/command.h"'),
     ("cli/records/record_writer.cc", '#include "cli/commands/command.h"'),
     ("app/driver.cc", '#include "cli/commands/command_line.h"'),
+    ("libcnid/capi.cc", '#include "cli/records/number_record.h"'),
+    ("libcnid/capi.cc", '#include "services/holder_report.h"'),
+    ("libcnid/capi.cc", '#include "console/console.h"'),
     # Written otherwise, the arrow is the same one.
     ("core/validator.cc", '#  include <console/console.h>'),
     ("core/validator.h", '#include "console/console.h"'),
