@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs the program into a prefix, and takes it out again leaving the prefix as it
-# was before (make install, make uninstall).
+# Installs the program and libcnid into a prefix, and takes them out again leaving
+# the prefix as it was before (make install, make uninstall).
 #
 #   tools/install-prefix.sh install BUILD_DIR PREFIX
 #   tools/install-prefix.sh uninstall BUILD_DIR PREFIX
