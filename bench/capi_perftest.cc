@@ -77,7 +77,7 @@ void BM_CommandLineJudge(benchmark::State& state) {
   const cnid::RegionTable table =
       cnid::BuildRegionTable({.editions = cnid::RegionEditions::kAll}, cnid::RegionUse::kLookup);
   cnid::cli::NumberJudge judge(table, {2026, 12, 13, 0}, cnid::cli::JudgeOptions{});
-  cnid::cli::NumberRecord record;
+  cnid::cli::Record record;
   long valid = 0;
   for (auto _ : state) {
     for (const std::string& number : numbers) {
