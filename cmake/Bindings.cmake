@@ -1,0 +1,45 @@
+# The bindings over libcnid: the Python module (python/) and the SQLite extension
+# (sqlite/). The test build needs both and fails without them; any other build
+# makes each one whose headers it finds, so make and make run need neither. Under
+# the sanitizers and the fuzzers neither is built: their run-time would have to be
+# preloaded into the interpreter and the shell.
+
+# Whether a binding is built: found, or the test build's error.
+function(cnid_binding_wanted name found hint)
+  if(NOT found AND CNID_TESTS)
+    message(FATAL_ERROR "The ${name} is part of the test build, but ${hint}: "
+                        "run tools/install-deps.sh test, or configure with the option off")
+  elseif(NOT found)
+    message(STATUS "Not building the ${name}: ${hint}")
+  endif()
+endfunction()
+
+if(CNID_PYTHON AND NOT CNID_SANITIZE AND NOT CNID_FUZZ)
+  # Debian's Python 3 is the one its pybind11, NumPy and pandas are installed for;
+  # an interpreter earlier on PATH (pyenv, a virtual environment) may lack them.
+  if(NOT DEFINED Python3_EXECUTABLE AND NOT DEFINED Python3_ROOT_DIR AND EXISTS /usr/bin/python3)
+    set(Python3_ROOT_DIR /usr)
+  endif()
+  find_package(Python3 COMPONENTS Interpreter Development.Module)
+  if(Python3_FOUND)
+    find_package(pybind11 CONFIG QUIET)
+  endif()
+  cnid_binding_wanted("Python module" "${pybind11_FOUND}"
+                      "Python 3's headers (python3-dev) or pybind11 (pybind11-dev) are missing")
+  if(pybind11_FOUND)
+    add_subdirectory(python)
+  endif()
+endif()
+
+if(CNID_SQLITE AND NOT CNID_SANITIZE AND NOT CNID_FUZZ)
+  find_path(SQLITE3EXT_INCLUDE_DIR sqlite3ext.h)
+  set(sqlite_found FALSE)
+  if(SQLITE3EXT_INCLUDE_DIR)
+    set(sqlite_found TRUE)
+  endif()
+  cnid_binding_wanted("SQLite extension" "${sqlite_found}"
+                      "SQLite's headers (libsqlite3-dev) are missing")
+  if(sqlite_found)
+    add_subdirectory(sqlite)
+  endif()
+endif()
