@@ -53,12 +53,21 @@ cnid::Rules RulesNamed(const std::string& rules) {
   throw py::value_error("rules must be 'strict' or 'menu', not '" + rules + "'");
 }
 
-/// Today's local date, taken once for a whole batch.
-cnid_date Today() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return cnid_date{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+/// The day of judging: `today`, a datetime.date, or None for the local date,
+/// taken once for a whole batch.
+cnid_date DayOfJudging(py::handle today) {
+  if (today.is_none()) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return cnid_date{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+  }
+  static const py::object date = py::module_::import("datetime").attr("date");
+  if (!py::isinstance(today, date)) {
+    throw py::type_error("today must be a datetime.date or None, not " + TypeName(today));
+  }
+  return cnid_date{today.attr("year").cast<int>(), today.attr("month").cast<int>(),
+                   today.attr("day").cast<int>()};
 }
 
 /// How a number is judged: which table and by which rules.
@@ -69,6 +78,16 @@ struct Judging {
 
 Judging JudgingOf(const std::string& regions, bool permits, const std::string& rules) {
   return {&TableFor(regions, permits), RulesNamed(rules)};
+}
+
+/// Refuses a day of judging that the rules cannot take (before the calendar's
+/// years), before any number is judged on it.
+void RequireDay(const Judging& judging, cnid_date today) {
+  cnid_verdict verdict;
+  if (cnid_check_on(judging.table->c(), "", 0, static_cast<int>(judging.rules), today, &verdict) <
+      0) {
+    throw py::value_error("today: " + std::string(cnid::LastError()));
+  }
 }
 
 cnid_verdict JudgeOn(const Judging& judging, std::string_view text, cnid_date today) {
@@ -237,17 +256,21 @@ Batch ReadBatch(py::handle texts) {
   return batch;
 }
 
-Verdict Check(py::handle text, const std::string& regions, bool permits, const std::string& rules) {
+Verdict Check(py::handle text, const std::string& regions, bool permits, const std::string& rules,
+              py::handle today) {
   const std::string_view bytes = Utf8Of(text, "text");
   const Judging judging = JudgingOf(regions, permits, rules);
-  return Verdict{JudgeOn(judging, bytes, Today()), judging.table};
+  const cnid_date day = DayOfJudging(today);
+  RequireDay(judging, day);
+  return Verdict{JudgeOn(judging, bytes, day), judging.table};
 }
 
 py::object CheckMany(py::handle texts, const std::string& regions, bool permits,
-                     const std::string& rules, bool valid_only) {
+                     const std::string& rules, py::handle today_argument, bool valid_only) {
   const Judging judging = JudgingOf(regions, permits, rules);
+  const cnid_date today = DayOfJudging(today_argument);
+  RequireDay(judging, today);
   const Batch batch = ReadBatch(texts);
-  const cnid_date today = Today();
   const size_t count = batch.texts.size();
   if (valid_only) {
     py::array_t<bool> valid(static_cast<py::ssize_t>(count));
@@ -431,21 +454,22 @@ PYBIND11_MODULE(_cnid, m) {
       "1980 to 2020), 'all-history', '2011' (the interactive program's table) or a year; "
       "permits also admits the codes of the residence permits of Hong Kong, Macao and Taiwan "
       "residents; rules is 'strict' (the command line's) or 'menu' (the interactive "
-      "program's).";
+      "program's); today, a datetime.date, is the day of judging (the age, and the strict "
+      "rules' birth date after today), None for the local date.";
 
   m.def("check", &Check, py::arg("text"), py::kw_only(), py::arg("regions") = "all",
-        py::arg("permits") = false, py::arg("rules") = "strict",
+        py::arg("permits") = false, py::arg("rules") = "strict", py::arg("today") = py::none(),
         (std::string("check(text) -> Verdict: judges one number by every rule.\n\n") + regions_doc)
             .c_str());
   m.def(
       "is_valid",
-      [](py::handle text, const std::string& regions, bool permits, const std::string& rules) {
-        return Check(text, regions, permits, rules).Valid();
-      },
+      [](py::handle text, const std::string& regions, bool permits, const std::string& rules,
+         py::handle today) { return Check(text, regions, permits, rules, today).Valid(); },
       py::arg("text"), py::kw_only(), py::arg("regions") = "all", py::arg("permits") = false,
-      py::arg("rules") = "strict", "is_valid(text) -> bool: True when no rule fails.");
+      py::arg("rules") = "strict", py::arg("today") = py::none(), "is_valid(text) -> bool: True when no rule fails.");
   m.def("check_many", &CheckMany, py::arg("texts"), py::kw_only(), py::arg("regions") = "all",
-        py::arg("permits") = false, py::arg("rules") = "strict", py::arg("valid_only") = false,
+        py::arg("permits") = false, py::arg("rules") = "strict", py::arg("today") = py::none(),
+        py::arg("valid_only") = false,
         (std::string("check_many(texts) -> list[Verdict], or with valid_only=True a NumPy bool "
                      "array: judges a list, a tuple, an iterable, a pandas Series or a NumPy "
                      "array of str in one call, without the interpreter's lock.\n\n") +

@@ -39,10 +39,12 @@ class Region(NamedTuple):
 Rules = Literal["strict", "menu"]
 
 def check(
-    text: str, *, regions: str = "all", permits: bool = False, rules: Rules = "strict"
+    text: str, *, regions: str = "all", permits: bool = False, rules: Rules = "strict",
+    today: datetime.date | None = None,
 ) -> Verdict: ...
 def is_valid(
-    text: str, *, regions: str = "all", permits: bool = False, rules: Rules = "strict"
+    text: str, *, regions: str = "all", permits: bool = False, rules: Rules = "strict",
+    today: datetime.date | None = None,
 ) -> bool: ...
 @overload
 def check_many(
@@ -51,6 +53,7 @@ def check_many(
     regions: str = "all",
     permits: bool = False,
     rules: Rules = "strict",
+    today: datetime.date | None = None,
     valid_only: Literal[False] = False,
 ) -> list[Verdict]: ...
 @overload
@@ -60,6 +63,7 @@ def check_many(
     regions: str = "all",
     permits: bool = False,
     rules: Rules = "strict",
+    today: datetime.date | None = None,
     valid_only: Literal[True],
 ) -> numpy.typing.NDArray[numpy.bool_]: ...
 def to18(

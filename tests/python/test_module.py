@@ -1,0 +1,214 @@
+"""The Python module cnid: the crafted cases of the rules, the batch over every
+kind of collection, the arguments it refuses, and agreement with the command
+line on generated numbers."""
+
+import datetime
+import json
+import os
+import subprocess
+from pathlib import Path
+
+import numpy
+import pandas
+import pytest
+
+import cnid
+
+DATA = Path(os.environ["CNID_TEST_DATA"])
+PROGRAM = os.environ["CNID_BINARY"]
+# The day and the table the crafted verdicts were judged by (see the file's head).
+JUDGED_ON = datetime.date(2026, 12, 13)
+VALID = "11010519491231002X"
+
+
+def rows(name):
+    lines = (DATA / name).read_text(encoding="utf-8").splitlines()
+    lines = [line for line in lines if not line.startswith("#")]
+    header = lines[0].split("\t")
+    return [dict(zip(header, line.split("\t"))) for line in lines[1:]]
+
+
+def unescaped(text):
+    return text.replace("\\\\", "\x01").replace("\\0", "\0").replace("\x01", "\\")
+
+
+def findings(listed):
+    return [int(number) for number in listed.split(",")] if listed else []
+
+
+CRAFTED = rows("crafted_verdicts.tsv")
+TEXTS = {int(row["number"]): row["zh"] for row in rows("finding_texts.tsv")}
+
+
+def facts(verdict):
+    """A verdict as the crafted file writes it: every fact as text, '' for none."""
+    text = lambda value: "" if value is None else str(value)
+    return [
+        text(verdict.expected_check),
+        text(verdict.region_code),
+        text(verdict.birth_date),
+        text(verdict.sex),
+        text(verdict.age),
+        text(verdict.same_birthday),
+    ]
+
+
+@pytest.mark.parametrize("rules", ["menu", "strict"])
+def test_crafted_numbers(rules):
+    texts = [unescaped(row["number"]) for row in CRAFTED]
+    batch = cnid.check_many(texts, regions="2011", rules=rules, today=JUDGED_ON)
+    for row, text, verdict in zip(CRAFTED, texts, batch, strict=True):
+        expected = findings(row[rules])
+        one = cnid.check(text, regions="2011", rules=rules, today=JUDGED_ON)
+        assert [code for code, _ in one.errors] == expected, text
+        assert one.errors == [(code, TEXTS[code]) for code in expected]
+        assert one.valid == (not expected) == bool(one)
+        assert cnid.is_valid(text, regions="2011", rules=rules, today=JUDGED_ON) == one.valid
+        holder = [row["region_code"], row["birth_date"], row["sex"], row["age"], row["same_birthday"]]
+        assert facts(one) == [row["expected_check"]] + (holder if one.valid else [""] * 5), text
+        assert facts(verdict) == facts(one) and verdict.errors == one.errors
+        if one.valid:
+            assert isinstance(one.birth_date, datetime.date)
+            assert one.region == dict((r.code, r.name) for r in cnid.regions("2011"))[one.region_code]
+
+
+def test_check_many_takes_every_kind_of_collection():
+    texts = [VALID, "110105194912311234", "", "北京市11010519491231002X"]
+    expected = [True, False, False, False]
+    collections = {
+        "list": texts,
+        "tuple": tuple(texts),
+        "generator": (text for text in texts),
+        "numpy str": numpy.array(texts),
+        "numpy object": numpy.array(texts, dtype=object),
+        "pandas object": pandas.Series(texts),
+        "pandas string": pandas.Series(texts, dtype="string"),
+        "numpy strided": numpy.array([text for text in texts for _ in "ab"])[::2],
+    }
+    for name, collection in collections.items():
+        valid = cnid.check_many(collection, valid_only=True)
+        assert valid.dtype == numpy.bool_ and valid.tolist() == expected, name
+    verdicts = cnid.check_many(pandas.Series(texts))
+    assert [v.valid for v in verdicts] == expected
+    assert [v.errors for v in verdicts] == [cnid.check(text).errors for text in texts]
+    assert cnid.check_many([]) == [] and len(cnid.check_many([], valid_only=True)) == 0
+
+
+def test_numpy_texts_out_of_ascii_are_judged_as_their_characters():
+    # Six Chinese characters are six characters, not eighteen bytes: NumPy's UCS-4
+    # must come out as the same UTF-8 that a str gives.
+    texts = ["北京市朝阳区北京市朝阳区北京市朝阳", "11010519491231002Ｘ", VALID + "\U0001F600"]
+    from_str = [v.errors for v in cnid.check_many(texts)]
+    assert [v.errors for v in cnid.check_many(numpy.array(texts))] == from_str
+    assert all(from_str)
+
+
+@pytest.mark.parametrize(
+    "call, error, words",
+    [
+        (lambda: cnid.check(None), TypeError, "text must be str, not NoneType"),
+        (lambda: cnid.check(b"11010519491231002X"), TypeError, "not bytes"),
+        (lambda: cnid.check(110105194912310021), TypeError, "not int"),
+        (lambda: cnid.check("\ud800"), UnicodeEncodeError, "surrogate"),
+        (lambda: cnid.check(VALID, regions="1900"), ValueError, "unknown editions '1900'"),
+        (lambda: cnid.check(VALID, rules="lenient"), ValueError, "'strict' or 'menu'"),
+        (lambda: cnid.check(VALID, today="2026-12-13"), TypeError, "datetime.date"),
+        (lambda: cnid.is_valid(None), TypeError, "text must be str"),
+        (lambda: cnid.check_many(VALID), TypeError, "not a single str"),
+        (lambda: cnid.check_many([VALID, None]), TypeError, "texts[1] must be str"),
+        (lambda: cnid.check_many(42), TypeError, "iterable"),
+        (lambda: cnid.check_many(numpy.array([1, 2])), TypeError, "dtype int64"),
+        (lambda: cnid.check_many(numpy.array([[VALID]])), ValueError, "1-dimensional"),
+        (lambda: cnid.check_many(pandas.Series([VALID, None])), TypeError, "texts[1]"),
+        (lambda: cnid.to18(None), TypeError, "text must be str"),
+        (lambda: cnid.to18("110105491231002", century=21), ValueError, "18, 19 or 20"),
+        (lambda: cnid.to18("110105491231002", century="19"), TypeError, "century must be int"),
+        (lambda: cnid.to15(b"x"), TypeError, "not bytes"),
+        (lambda: cnid.generate("3"), TypeError, "count must be int"),
+        (lambda: cnid.generate(-1), ValueError, "negative"),
+        (lambda: cnid.generate(1, seed=-1), ValueError, "seed"),
+        (lambda: cnid.generate(1, sex="x"), ValueError, "'f' or 'm'"),
+        (lambda: cnid.generate(1, born="1990-1999"), ValueError, "born '1990-1999'"),
+        (lambda: cnid.generate(1, invalid="typo"), ValueError, "unknown kind 'typo'"),
+        (lambda: cnid.generate(1, unique=True, invalid="check"), ValueError, "exclude"),
+        (lambda: cnid.generate(10, region="110105", born="2000-01-01..2000-01-01", sex="f", unique=True, regions="2011"), None, None),
+        (lambda: cnid.regions("nineteen"), ValueError, "unknown editions"),
+        (lambda: cnid.regions(None), TypeError, "incompatible function arguments"),
+    ],
+)
+def test_bad_arguments_raise_with_a_clear_message(call, error, words):
+    if error is None:
+        assert len(call()) == 10
+        return
+    with pytest.raises(error) as raised:
+        call()
+    assert words in str(raised.value)
+
+
+def test_a_unique_draw_that_runs_out_says_so():
+    # One county, one day, one sex: the even sequence codes but 000.
+    with pytest.raises(ValueError, match="admit only 499 distinct numbers, fewer than 500"):
+        cnid.generate(500, region="110105", born="2000-01-01..2000-01-01", sex="f", unique=True)
+
+
+def test_conversions():
+    assert cnid.to18("110105491231002") == VALID
+    in_1800s = cnid.to18("110105491231002", 18)
+    assert in_1800s[:17] == "11010518491231002" and cnid.is_valid(in_1800s)
+    assert cnid.to18("110105491231002", 20) is None  # born after today
+    assert cnid.to18("11010549123100") is None
+    assert cnid.to18("110105491231002", None) == VALID  # 2049 lies ahead: the 1900s
+    assert cnid.to15(VALID) == "110105491231002"
+    assert cnid.to15("110105194912311234") is None
+
+
+def test_generate_is_the_command_lines_generate():
+    asked = dict(seed=7, region="4201", born="1990..1999", sex="f")
+    numbers = cnid.generate(20, **asked)
+    command = [PROGRAM, "generate", "-n", "20", "--seed", "7", "--region", "4201",
+               "--born", "1990..1999", "--sex", "f"]
+    assert numbers == subprocess.run(command, check=True, capture_output=True, text=True).stdout.split()
+    assert all(cnid.check_many(numbers, valid_only=True))
+    spoilt = cnid.generate(20, seed=7, invalid=["check", "date"])
+    assert not any(cnid.check_many(spoilt, valid_only=True))
+
+
+def test_regions_are_the_command_lines_regions():
+    listed = subprocess.run([PROGRAM, "regions", "--regions", "all-history", "--format", "jsonl"],
+                            check=True, capture_output=True, text=True).stdout.splitlines()
+    expected = [json.loads(line) for line in listed]
+    rows = cnid.regions("all-history")
+    level = {1: "province", 2: "prefecture", 3: "county"}
+    assert [(r.code, r.name, level[r.level], r.first_year, r.last_year) for r in rows] == [
+        (e["region_code"], e["region"], e["level"], e["first_year"], e["last_year"]) for e in expected
+    ]
+    frame = pandas.DataFrame(cnid.regions("2011"))
+    assert list(frame.columns) == ["code", "name", "level", "first_year", "last_year"]
+
+
+def test_verdicts_equal_the_command_lines_on_generated_numbers(tmp_path):
+    numbers = tmp_path / "numbers.txt"
+    with numbers.open("w") as out:
+        for arguments in (["--seed", "11"], ["--seed", "12", "--invalid", "check,date,region,sequence,length,chars"]):
+            subprocess.run([PROGRAM, "generate", "-n", "50000", *arguments], stdout=out, check=True)
+    today = datetime.date.today()
+    judged = subprocess.run([PROGRAM, "check", "--format", "jsonl", str(numbers)],
+                            capture_output=True, text=True).stdout.splitlines()
+    texts = numbers.read_text().splitlines()
+    verdicts = cnid.check_many(texts)
+    assert datetime.date.today() == today, "the day changed while judging; run again"
+    assert len(judged) == len(texts) == len(verdicts) == 100000
+    kinds = set()
+    for text, line, verdict in zip(texts, judged, verdicts, strict=True):
+        record = json.loads(line)
+        assert record["input"] == text
+        assert verdict.valid == record["valid"]
+        assert verdict.errors == [(e["code"], e["text"]) for e in record["errors"]], text
+        # The command line gives the check character only beside error 7.
+        if record["expected_check"] is not None:
+            assert verdict.expected_check == record["expected_check"]
+        for key in ("region_code", "region", "sex", "age", "same_birthday"):
+            assert getattr(verdict, key) == record[key], (text, key)
+        assert verdict.birth_date == (record["birth_date"] and datetime.date.fromisoformat(record["birth_date"]))
+        kinds.update(code for code, _ in verdict.errors)
+    assert {2, 7, 15}.issubset(kinds) and sum(v.valid for v in verdicts) >= 50000
