@@ -38,6 +38,14 @@ test_packages=(
   clang-tidy
   git             # the lint checks take the list of sources from it
   python3         # the end-to-end tests
+  python3-dev     # the Python module's headers
+  pybind11-dev    # the Python module's binding layer
+  python3-pybind11
+  python3-pytest  # the Python module's tests
+  python3-numpy   # check_many over arrays, and its result
+  python3-pandas  # check_many over a Series
+  libsqlite3-dev  # the SQLite extension's headers (sqlite3ext.h)
+  sqlite3         # the shell that loads the extension in its tests
   tmux            # the real terminal the end-to-end tests drive
   util-linux      # setpriv, prlimit, unshare
   mount

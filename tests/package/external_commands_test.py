@@ -27,7 +27,9 @@ SOURCE = os.path.abspath(sys.argv[1])
 NOT_A_JOB = {"tools/screenshots.sh", "tools/render_pane.py", "tools/region_history.py",
              "tools/fresh-machine.sh"}
 # The job each file serves, by the first prefix that matches; the rest is the build's.
-JOBS = (("tests/", "test"), ("bench/", "test"), ("fuzz/", "test"), (".ci/", "test"),
+# The bindings are built by any build that finds what they need, but required only
+# by the test build.
+JOBS = (("tests/", "test"), ("python/", "test"), ("cmake/Bindings.cmake", "test"), ("bench/", "test"), ("fuzz/", "test"), (".ci/", "test"),
         ("tools/check_", "test"), ("tools/update-pot.sh", "test"),
         ("cmake/CPackProject.cmake", "package"), ("cmake/DebianCheck.cmake", "package"),
         ("cmake/DebianStaging.cmake", "package"))
