@@ -41,6 +41,10 @@ forbid cli/ '(console|services|app)/' "cli/ never includes console/, services/ o
 forbid cli/stream/ 'cli/(records|commands)/' "cli/stream/ knows nothing of records or commands"
 forbid cli/i18n/ 'cli/(records|commands)/' "cli/i18n/ knows nothing of records or commands"
 forbid cli/records/ 'cli/commands/' "cli/records/ knows nothing of commands"
+forbid python/ '(base|text|core|generator|console|services|app|cli|libcnid)/' \
+  "python/ binds the C interface alone (cnid/cnid.h, cnid/cnid.hpp)"
+forbid sqlite/ '(base|text|core|generator|console|services|app|cli|libcnid)/' \
+  "sqlite/ binds the C interface alone (cnid/cnid.h)"
 # The entry point alone chooses: no arguments, the menu; any argument, the command line.
 forbid app/ 'cli/' "app/ never includes the command line, but for the entry point" app/main.cc
 
