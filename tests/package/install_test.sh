@@ -38,13 +38,24 @@ library="$(cd "$build/libcnid/CMakeFiles/Export" 2>/dev/null && find . -name 'cn
 expected="./bin/cnid ./include/cnid/cnid.h ./include/cnid/cnid.hpp ./lib/cmake/cnid/cnid-config-version.cmake"
 expected+=" ./lib/cmake/cnid/cnid-config.cmake $library ./lib/cmake/cnid/cnid-targets.cmake"
 expected+=" ./lib/libcnid.a ./lib/libcnid.so.1.0.0 ./lib/pkgconfig/cnid.pc"
+# The Python module (its file's name carries its Python's ABI) and the SQLite
+# extension, which the test build always makes.
+module="$(cd "$build/python/cnid" 2>/dev/null && ls _cnid*.so)"
+python="./lib/python3/dist-packages/cnid"
+expected+=" $python/__init__.py $python/$module $python/_cnid.pyi $python/py.typed"
+expected+=" ./lib/sqlite3/cnid.so"
 expected+=" ./share/bash-completion/completions/cnid"
 expected+=" ./share/fish/vendor_completions.d/cnid.fish ./share/locale/zh/LC_MESSAGES/cnid.mo"
 expected+=" ./share/man/man1/cnid.1"
 expected+=" ./share/man/man1/other.1 ./share/man/man3/cnid.3 ./share/man/zh_CN/man1/cnid.1"
 expected+=" ./share/zsh/site-functions/_cnid "
-check "exactly the program, its manual pages, completions, catalogue and libcnid are added (found: $(installed "$prefix"))" \
+check "exactly the program, its manual pages, completions, catalogue, libcnid and its bindings are added (found: $(installed "$prefix"))" \
   [ "$(installed "$prefix")" = "$expected" ]
+# Stripped as they are, the bindings still load and judge.
+check "the installed Python module judges" env PYTHONPATH="$prefix/lib/python3/dist-packages" \
+  /usr/bin/python3 -c 'import cnid, sys; sys.exit(not cnid.is_valid("11010519491231002X"))'
+check "the installed SQLite extension judges" [ "$(sqlite3 :memory: ".load $prefix/lib/sqlite3/cnid" \
+  "SELECT cnid_valid('11010519491231002X');")" = 1 ]
 check "a second install succeeds" quietly "$tool" install "$build" "$prefix"
 check "uninstall succeeds" quietly "$tool" uninstall "$build" "$prefix"
 after="$(snapshot "$prefix")"
