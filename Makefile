@@ -69,6 +69,7 @@ bench: deps-test
 	cmake --build $(TEST_BUILD) -j $(JOBS)
 	for benchmark in $(TEST_BUILD)/bench/*_perftest; do $$benchmark; done
 	bench/whole_process.sh $(TEST_BUILD)
+	bench/bindings_throughput.py $(TEST_BUILD)
 
 install: all
 	tools/install-prefix.sh install $(BUILD) $(PREFIX)

@@ -17,7 +17,9 @@ SOURCE = Path(__file__).resolve().parent
 
 class CMakeBuild(build_ext):
     def build_extension(self, ext):
-        build = Path(self.build_temp).resolve() / "cmake"
+        # CMake's build is the build folder itself, whose CMakeCache.txt marks it
+        # as made, not a source, for the project's own checks.
+        build = Path(self.get_finalized_command("build").build_base).resolve()
         subprocess.run(
             ["cmake", "-S", str(SOURCE), "-B", str(build), "-DCMAKE_BUILD_TYPE=Release",
              "-DCNID_TESTS=OFF", "-DCNID_BENCH=OFF", "-DCNID_SQLITE=OFF", "-DCNID_PYTHON=ON",

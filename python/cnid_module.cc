@@ -466,7 +466,8 @@ PYBIND11_MODULE(_cnid, m) {
       [](py::handle text, const std::string& regions, bool permits, const std::string& rules,
          py::handle today) { return Check(text, regions, permits, rules, today).Valid(); },
       py::arg("text"), py::kw_only(), py::arg("regions") = "all", py::arg("permits") = false,
-      py::arg("rules") = "strict", py::arg("today") = py::none(), "is_valid(text) -> bool: True when no rule fails.");
+      py::arg("rules") = "strict", py::arg("today") = py::none(),
+      "is_valid(text) -> bool: True when no rule fails.");
   m.def("check_many", &CheckMany, py::arg("texts"), py::kw_only(), py::arg("regions") = "all",
         py::arg("permits") = false, py::arg("rules") = "strict", py::arg("today") = py::none(),
         py::arg("valid_only") = false,

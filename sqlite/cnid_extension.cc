@@ -12,6 +12,7 @@
 // leading zeros and cannot hold the check character X.
 #include <sqlite3ext.h>
 
+#include <ctime>
 #include <map>
 #include <memory>
 #include <string>
@@ -57,12 +58,29 @@ bool TextArgument(sqlite3_context* context, sqlite3_value* value, const char** t
   }
 }
 
+/// Today's local date, read from the clock and the time zone at most once a
+/// second on each thread: a table of millions of rows is judged without asking the
+/// time zone's rules once a row.
+cnid_date Today() {
+  thread_local std::time_t second = -1;
+  thread_local cnid_date today{};
+  const std::time_t now = std::time(nullptr);
+  if (now != second) {
+    std::tm local{};
+    localtime_r(&now, &local);
+    today = cnid_date{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+    second = now;
+  }
+  return today;
+}
+
 /// Judges argument 0 by the strict rules; false when the function has answered.
 bool Judge(sqlite3_context* context, sqlite3_value** argv, cnid_verdict* verdict) {
   const char* text = nullptr;
   int size = 0;
   if (!TextArgument(context, argv[0], &text, &size)) return false;
-  cnid_check(TableOf(context), text, static_cast<size_t>(size), CNID_RULES_STRICT, verdict);
+  cnid_check_on(TableOf(context), text, static_cast<size_t>(size), CNID_RULES_STRICT, Today(),
+                verdict);
   return true;
 }
 

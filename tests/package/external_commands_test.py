@@ -22,10 +22,10 @@ import sys
 SOURCE = os.path.abspath(sys.argv[1])
 
 # Files that no job runs: the screenshots and the rebuild of the region data name
-# their own packages, and the fresh-machine run happens on the host, outside the
-# system it builds.
+# their own packages, the fresh-machine run happens on the host, outside the
+# system it builds, and pip runs setup.py (pyproject.toml names what it needs).
 NOT_A_JOB = {"tools/screenshots.sh", "tools/render_pane.py", "tools/region_history.py",
-             "tools/fresh-machine.sh"}
+             "tools/fresh-machine.sh", "setup.py"}
 # The job each file serves, by the first prefix that matches; the rest is the build's.
 # The bindings are built by any build that finds what they need, but required only
 # by the test build.
