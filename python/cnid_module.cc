@@ -209,11 +209,13 @@ void ReadUnicodeArray(const py::array& array, Batch& batch) {
 }
 
 void ReadObjects(py::handle sequence, Batch& batch) {
-  PyObject* fast = PySequence_Fast(sequence.ptr(), "texts must be iterable");
-  if (fast == nullptr) throw py::error_already_set();
-  batch.keep_alive = py::reinterpret_steal<py::object>(fast);
-  const Py_ssize_t count = PySequence_Fast_GET_SIZE(fast);
-  PyObject** items = PySequence_Fast_ITEMS(fast);
+  // A tuple of its own holds every str while the lock is released: a list
+  // emptied meanwhile by another thread frees nothing that is being judged.
+  PyObject* held = PySequence_Tuple(sequence.ptr());
+  if (held == nullptr) throw py::error_already_set();
+  batch.keep_alive = py::reinterpret_steal<py::object>(held);
+  const Py_ssize_t count = PyTuple_GET_SIZE(held);
+  PyObject** items = &PyTuple_GET_ITEM(held, 0);
   batch.texts.reserve(static_cast<size_t>(count));
   for (Py_ssize_t i = 0; i < count; ++i) {
     // The item's name is spelt out only for the message of a wrong one.
@@ -326,8 +328,9 @@ py::object To15(py::handle text, const std::string& regions, bool permits,
 /// taken as its digits).
 std::optional<std::string> OptionText(py::handle value, std::string_view what) {
   if (value.is_none()) return std::nullopt;
-  if (PyLong_Check(value.ptr()) && !PyBool_Check(value.ptr()))
+  if (PyLong_Check(value.ptr()) && !PyBool_Check(value.ptr())) {
     return py::str(value).cast<std::string>();
+  }
   return std::string(Utf8Of(value, what));
 }
 
