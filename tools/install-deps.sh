@@ -52,7 +52,7 @@ test_packages=(
   groff-base      # the manual pages are rendered and checked
   man-db
   bsdextrautils   # col
-  time            # bench/check_throughput.sh measures peak memory with /usr/bin/time
+  time            # bench/check_speed.sh measures peak memory with /usr/bin/time
   lintian         # the package is checked as Debian checks it
   devscripts      # hardening-check
   strace          # bench/whole_process.sh times the close of SIDS.Txt with it
