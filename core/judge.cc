@@ -75,7 +75,7 @@ void CheckStrictRules(size_t characters, const std::optional<BirthDate>& birth, 
 /// check character (7) can fail, in Validate's order, and the fields are read
 /// straight from the digits. False, with `verdict` untouched, for any other shape.
 bool JudgeDigits(NumberText text, const RegionTable& table, LocalDate today, Rules rules,
-                 Verdict& verdict) {
+                 VerdictDetail detail, Verdict& verdict) {
   const std::string_view number = text.bytes;
   if (number.size() < 18 || !SeventeenDigits(number.data())) return false;
   const char check = number[17];
@@ -84,8 +84,10 @@ bool JudgeDigits(NumberText text, const RegionTable& table, LocalDate today, Rul
   const char* digits = number.data();
   ErrorList& errors = verdict.errors;
   const int32_t code = DecimalAt<0, 6>(digits);
-  const std::optional<RegionTable::Listing> region = table.Find(code);
-  if (!region) errors.Append(ErrorNumber::kRegionUnknown);
+  const bool holder_wanted = detail == VerdictDetail::kHolderFacts;
+  std::optional<RegionTable::Listing> region;
+  if (holder_wanted) region = table.Find(code);
+  if (holder_wanted ? !region : !table.Listed(code)) errors.Append(ErrorNumber::kRegionUnknown);
   const BirthDate birth{.year = DecimalAt<6, 4>(digits),
                         .month = DecimalAt<10, 2>(digits),
                         .day = DecimalAt<12, 2>(digits)};
@@ -98,7 +100,7 @@ bool JudgeDigits(NumberText text, const RegionTable& table, LocalDate today, Rul
     }
   }
   if (rules == Rules::kStrict) CheckStrictRules(text.characters, birth, today, errors);
-  if (errors.empty()) {
+  if (errors.empty() && holder_wanted) {
     verdict.holder = DescribeHolder(code, *region, birth, DecimalAt<14, 3>(digits), today);
   }
   return true;
@@ -117,11 +119,13 @@ HolderFacts DescribeHolder(int32_t region_code, const RegionTable::Listing& regi
 }
 
 Verdict Judge(NumberText text, const RegionTable& table, LocalDate today, Rules rules,
-              const ErrorList& found_before) {
+              const ErrorList& found_before, VerdictDetail detail) {
   Verdict verdict;
   verdict.errors = found_before;
-  if (JudgeDigits(text, table, today, rules, verdict)) return verdict;
-  return JudgeRuleByRule(text, table, today, rules, found_before);
+  if (JudgeDigits(text, table, today, rules, detail, verdict)) return verdict;
+  verdict = JudgeRuleByRule(text, table, today, rules, found_before);
+  if (detail == VerdictDetail::kFindings) verdict.holder.reset();
+  return verdict;
 }
 
 Verdict JudgeRuleByRule(NumberText text, const RegionTable& table, LocalDate today, Rules rules,

@@ -51,16 +51,22 @@ struct Verdict {
   bool valid() const { return errors.empty(); }
 };
 
+/// How much of a verdict its reader needs: the findings (with the expected
+/// check character) always; the holder facts of a valid number only where they
+/// are written. Without them a listed region is told from the table's bit set,
+/// without reading its row.
+enum class VerdictDetail { kFindings, kHolderFacts };
+
 /// Judges `text` by `rules` on `today`: Validate's findings, then, under the
 /// strict rules, 15 for a text that is not 18 characters long and 16 for a
 /// birth-date field of digits after today; the expected check character or the
-/// holder facts. The region code is looked up once. Findings in `found_before`
-/// (those of the 15-to-18 conversion) come first and count, as they do for
-/// Validate. The commonest shape, 17 digits and a digit, X or x, is judged
-/// without walking the rules field by field; any other goes through
-/// JudgeRuleByRule. No allocation.
+/// holder facts, as far as `detail` asks. The region code is looked up once. Findings in
+/// `found_before` (those of the 15-to-18 conversion) come first and count, as they do for Validate.
+/// The commonest shape, 17 digits and a digit, X or x, is judged without walking the rules field by
+/// field; any other goes through JudgeRuleByRule. No allocation.
 Verdict Judge(NumberText text, const RegionTable& table, LocalDate today, Rules rules,
-              const ErrorList& found_before = {});
+              const ErrorList& found_before = {},
+              VerdictDetail detail = VerdictDetail::kHolderFacts);
 
 /// Judge's verdict for any text, found field by field through Validate: the
 /// only way for a text of any other shape, and the model that Judge's way for

@@ -16,6 +16,7 @@
 #include "cli/stream/command_error.h"
 #include "cli/stream/input_options.h"
 #include "cli/stream/output_stream.h"
+#include "core/judge.h"
 
 namespace cnid::cli {
 
@@ -45,12 +46,17 @@ int RunCheck(const CheckOptions& options, const Environment& environment) {
   layout.fields = ChooseFields(output, layout);
   const RegionTable regions = ChooseRegionTable(options.regions);
   const bool lists = !options.count && !options.quiet;
+  // Only the valid records written carry holder facts: none for totals alone or
+  // for the invalid numbers alone.
+  JudgeOptions judging = JudgingOf(options);
+  judging.detail =
+      lists && !options.only_invalid ? VerdictDetail::kHolderFacts : VerdictDetail::kFindings;
   RecordStreamSettings settings = StreamSettingsOf("check", options, layout);
   settings.output = output;
   settings.lists = lists;
   settings.annotate = options.annotate;
   const RecordStreamResult result = RunRecordStream(settings, environment, [&] {
-    return std::make_unique<NumberJudge>(regions, environment.today, JudgingOf(options));
+    return std::make_unique<NumberJudge>(regions, environment.today, judging);
   });
   if (options.count && !options.quiet) {
     std::string text;

@@ -1,7 +1,5 @@
 #include "cli/records/number_judge.h"
 
-#include "core/judge.h"
-
 namespace cnid::cli {
 
 namespace {
@@ -50,7 +48,7 @@ PreparedNumber NumberJudge::Prepare(std::string_view text, Record& record, size_
 bool NumberJudge::Make(std::string_view text, Record& record) {
   const PreparedNumber number = Prepare(text, record, kCharactersRead);
   record.verdict = Judge({.bytes = number.gbk, .characters = number.characters}, regions_, today_,
-                         options_.rules);
+                         options_.rules, {}, options_.detail);
   return number.readable;
 }
 

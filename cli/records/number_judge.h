@@ -10,6 +10,7 @@
 #include "cli/records/number_cleaner.h"
 #include "cli/records/record.h"
 #include "cli/records/record_maker.h"
+#include "core/judge.h"
 #include "core/regions/region_table.h"
 #include "core/validator.h"
 #include "text/characters.h"
@@ -24,6 +25,8 @@ struct JudgeOptions {
   /// --clean: NumberCleaner before judging.
   bool clean = false;
   Rules rules = Rules::kStrict;
+  /// The holder facts are made only for records that are written with them.
+  VerdictDetail detail = VerdictDetail::kHolderFacts;
 };
 
 /// One input text as the rules read it.

@@ -20,7 +20,8 @@ using testing::Findings;
 
 /// Holds Judge to the full rule walk on `number`, a text of `characters`
 /// characters, under both rule sets: the same findings in the same order, the
-/// same expected check character and the same holder facts. For 17 digits and a
+/// same expected check character and the same holder facts (none when only
+/// the findings are asked for). For 17 digits and a
 /// check character Judge takes its own way; for every other text the two must
 /// agree as well.
 void ExpectSameAsRuleByRule(const std::string& number, size_t characters) {
@@ -35,6 +36,11 @@ void ExpectSameAsRuleByRule(const std::string& number, size_t characters) {
     ASSERT_EQ(Findings(judged.errors), Findings(reference.errors)) << where();
     ASSERT_EQ(judged.expected_check, reference.expected_check) << where();
     ASSERT_EQ(judged.holder.has_value(), reference.holder.has_value()) << where();
+    // Asked for the findings alone, the judge finds the same and tells no holder.
+    const Verdict bare = Judge(text, Table(), testing::kToday, rules, {}, VerdictDetail::kFindings);
+    ASSERT_EQ(Findings(bare.errors), Findings(reference.errors)) << where();
+    ASSERT_EQ(bare.expected_check, reference.expected_check) << where();
+    ASSERT_FALSE(bare.holder) << where();
     if (!judged.holder) continue;
     const HolderFacts& fast = *judged.holder;
     const HolderFacts& slow = *reference.holder;
