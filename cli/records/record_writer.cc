@@ -171,18 +171,21 @@ std::string_view RecordWriter::OutputText(std::string_view text) {
 
 std::string_view RecordWriter::RegionName(const HolderFacts& holder) {
   const auto row = static_cast<size_t>(holder.region.row);
-  if (row >= region_names_.size()) region_names_.resize(row + 1);
-  std::string& field = region_names_[row];
-  if (!field.empty()) return field;
-  const std::string name = output_encoding_ == TextEncoding::kGbk
-                               ? std::string(holder.region.name)
-                               : from_gbk_.Convert(holder.region.name);
-  if (options_.format == RecordFormat::kJsonl) {
-    AppendJsonString(name, field);
-  } else {
-    AppendField(name, field);
+  if (row >= region_spans_.size()) region_spans_.resize(row + 1);
+  RegionSpan& span = region_spans_[row];
+  if (span.offset == RegionSpan::kNotWritten) {
+    const std::string name = output_encoding_ == TextEncoding::kGbk
+                                 ? std::string(holder.region.name)
+                                 : from_gbk_.Convert(holder.region.name);
+    span.offset = region_fields_.size();
+    if (options_.format == RecordFormat::kJsonl) {
+      AppendJsonString(name, region_fields_);
+    } else {
+      AppendField(name, region_fields_);
+    }
+    span.size = region_fields_.size() - span.offset;
   }
-  return field;
+  return std::string_view(region_fields_).substr(span.offset, span.size);
 }
 
 void RecordWriter::AppendHeader(std::string_view text_header, std::string& out) const {

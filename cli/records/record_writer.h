@@ -2,6 +2,7 @@
 #define CNID_CLI_RECORDS_RECORD_WRITER_H_
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -73,7 +74,16 @@ class RecordWriter {
   std::vector<std::string> json_keys_;  // "key": of each field, in order
   /// The error messages by error number, in the output's character set.
   std::array<std::string, kFindingSlots> messages_;
-  std::vector<std::string> region_names_;  // by region row; empty until first written
+  /// Where a region's field lies in region_fields_, once first written.
+  struct RegionSpan {
+    static constexpr size_t kNotWritten = SIZE_MAX;
+    size_t offset = kNotWritten;
+    size_t size = 0;
+  };
+  /// The region fields written so far, one after another in one block, so that
+  /// the commonest share the cache; and where each lies, by region row.
+  std::string region_fields_;
+  std::vector<RegionSpan> region_spans_;
 };
 
 /// Appends `value` in plain decimal, as a field or a JSON number.

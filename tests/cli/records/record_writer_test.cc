@@ -139,6 +139,43 @@ TEST(RecordWriter, JsonlIsUtf8WhateverTheInputsCharacterSet) {
   }
 }
 
+// Each region's field is made once and kept: records of several regions, in
+// any order and again, each get their own region's name, in every format.
+TEST(RecordWriter, KeepsEachRegionsOwnName) {
+  const struct {
+    int row;
+    const char* name;
+  } regions[] = {
+      {7, "北京市崇文区"}, {2, "天津市"}, {7, "北京市崇文区"}, {0, "甲,乙"}, {2, "天津市"}};
+  const struct {
+    RecordFormat format;
+    std::vector<std::string> fields;
+  } formats[] = {
+      {RecordFormat::kTsv, {"北京市崇文区", "天津市", "北京市崇文区", "甲,乙", "天津市"}},
+      {RecordFormat::kCsv, {"北京市崇文区", "天津市", "北京市崇文区", "\"甲,乙\"", "天津市"}},
+      {RecordFormat::kJsonl,
+       {"{\"region\":\"北京市崇文区\"}", "{\"region\":\"天津市\"}", "{\"region\":\"北京市崇文区\"}",
+        "{\"region\":\"甲,乙\"}", "{\"region\":\"天津市\"}"}},
+  };
+  for (const auto& format : formats) {
+    RecordWriter writer({.format = format.format, .encoding = TextEncoding::kGbk},
+                        {.fields = {F::kRegion}});
+    std::string out;
+    std::string expected;
+    for (size_t i = 0; i < std::size(regions); ++i) {
+      Record record;
+      HolderFacts holder;
+      holder.region.row = regions[i].row;
+      holder.region.name = regions[i].name;
+      record.verdict.holder = holder;
+      writer.Append(record, out);
+      expected += format.format == RecordFormat::kJsonl ? Utf8(format.fields[i]) : format.fields[i];
+      expected += '\n';
+    }
+    EXPECT_EQ(out, expected) << static_cast<int>(format.format);
+  }
+}
+
 // tsv keeps the input's character set and escapes by character: the second
 // byte of 乗 is no backslash to double.
 TEST(RecordWriter, TsvEscapesByCharacter) {
