@@ -46,6 +46,7 @@ test_packages=(
   python3-pandas  # check_many over a Series
   libsqlite3-dev  # the SQLite extension's headers (sqlite3ext.h)
   sqlite3         # the shell that loads the extension in its tests
+  pkgconf         # pkg-config: a C program is built against the installed libcnid
   tmux            # the real terminal the end-to-end tests drive
   util-linux      # setpriv, prlimit, unshare
   mount
@@ -56,7 +57,6 @@ test_packages=(
   lintian         # the package is checked as Debian checks it
   devscripts      # hardening-check
   strace          # bench/whole_process.sh times the close of SIDS.Txt with it
-  pkgconf         # pkg-config: a C program is built against the installed libcnid
   locales         # the Chinese locales the translated help is tested in
 )
 
