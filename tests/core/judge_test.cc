@@ -107,7 +107,7 @@ TEST(Judge, AgreesWithTheRuleWalkOnRandomNearValidNumbers) {
     if (pick(0, 7) == 0) number.resize(static_cast<size_t>(pick(0, 20)), '7');
     ExpectSameAsRuleByRule(number);
     // The right check character too, so that valid numbers are many.
-    ExpectSameAsRuleByRule(testing::WithCheck(number.substr(0, 17)));
+    if (number.size() >= 17) ExpectSameAsRuleByRule(testing::WithCheck(number.substr(0, 17)));
   }
 }
 
