@@ -62,6 +62,12 @@ uninstall() {
       echo "-- Removing: $path"
       rm -f "$path"
     fi
+    # Importing the installed Python module leaves its bytecode beside it, in
+    # __pycache__/NAME.cpython-311.pyc and the like, which no manifest lists.
+    if [[ "$path" == *.py ]]; then
+      rm -f "$(dirname "$path")/__pycache__/$(basename "$path" .py)".*.pyc
+      rmdir "$(dirname "$path")/__pycache__" 2>/dev/null || true
+    fi
   done <"$record"
   # Deepest first, so that a folder's new subfolders are gone before it is looked at.
   while IFS= read -r path; do

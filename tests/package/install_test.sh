@@ -51,8 +51,9 @@ expected+=" ./share/man/man1/other.1 ./share/man/man3/cnid.3 ./share/man/zh_CN/m
 expected+=" ./share/zsh/site-functions/_cnid "
 check "exactly the program, its manual pages, completions, catalogue, libcnid and its bindings are added (found: $(installed "$prefix"))" \
   [ "$(installed "$prefix")" = "$expected" ]
-# Stripped as they are, the bindings still load and judge.
-check "the installed Python module judges" env PYTHONPATH="$prefix/lib/python3/dist-packages" \
+# Stripped as they are, the bindings still load and judge. The import writes its
+# bytecode into the prefix, as a user's would, which uninstall must take out too.
+check "the installed Python module judges" env -u PYTHONDONTWRITEBYTECODE PYTHONPATH="$prefix/lib/python3/dist-packages" \
   /usr/bin/python3 -c 'import cnid, sys; sys.exit(not cnid.is_valid("11010519491231002X"))'
 check "the installed SQLite extension judges" [ "$(sqlite3 :memory: ".load $prefix/lib/sqlite3/cnid" \
   "SELECT cnid_valid('11010519491231002X');")" = 1 ]
