@@ -98,6 +98,7 @@ for package in "${packages[@]}"; do
   done <<<"${depends[$package]}"
 
   unpacked="$scratch/unpacked/$package"
+  mkdir -p "$unpacked"
   check "$package: dpkg-deb -x unpacks it" dpkg-deb -x "${deb[$package]}" "$unpacked"
   found="$(cd "$unpacked" && find . -type f -o -type l | sort | tr '\n' ' ')"
   expected="$(tr -s ' \n' '\n' <<<"${files[$package]}" | grep . | sort | tr '\n' ' ')"
@@ -113,7 +114,8 @@ for package in "${packages[@]}"; do
   depended="$(field Depends | sed 's/([^)]*)//g; s/|/,/g' | tr ',' '\n' | tr -d ' ')"
   while IFS= read -r elf; do
     for lib in $(objdump -p "$elf" | awk '$1 == "NEEDED" { print $2 }'); do
-      path="$(ldd "$elf" | awk -v l="$lib" '$1 == l { print $3; exit }')"
+      # (ldd names the dynamic loader by its path alone.)
+      path="$(ldd "$elf" | awk -v l="$lib" '$1 == l { print $3; exit } $1 ~ "/" l "$" { print $1; exit }')"
       owner="$(dpkg -S "$(realpath "$path")" 2>/dev/null | head -1 | cut -d: -f1)"
       [ -n "$owner" ] || owner="$(dpkg -S "$path" 2>/dev/null | head -1 | cut -d: -f1)"
       check "$package: ${elf##*/} needs $lib (package ${owner:-unknown}), which Depends names" \
