@@ -29,8 +29,9 @@ fi
 # What each package is: its section, its files and links (as find lists them in
 # the unpacked package), and fragments of its Depends, one a line: a package name
 # alone matches any version of it.
-python="$(/usr/bin/python3 -c 'import sys; print("%d.%d" % sys.version_info[:2])')"
-next_python="$(/usr/bin/python3 -c 'import sys; print("%d.%d" % (sys.version_info[0], sys.version_info[1] + 1))')"
+# The module is built for Debian's Python 3 and for no later one.
+read -r python next_python < <(/usr/bin/python3 -c \
+  'import sys; v = sys.version_info; print("%d.%d %d.%d" % (v[0], v[1], v[0], v[1] + 1))')
 module="$(cd "$build/python/cnid" 2>/dev/null && ls _cnid*.so)"
 # libcnid's CMake package names its build type in one file's name.
 targets="$(cd "$build/libcnid/CMakeFiles/Export" 2>/dev/null && find . -name 'cnid-targets-*.cmake' |
@@ -104,7 +105,8 @@ for package in "${packages[@]}"; do
   expected="$(tr -s ' \n' '\n' <<<"${files[$package]}" | grep . | sort | tr '\n' ' ')"
   check "$package holds exactly its files (found: $found)" [ "$found" = "$expected" ]
   check "$package: the copyright file is cnid's" \
-    cmp -s "$unpacked/usr/share/doc/$package/copyright" "$scratch/unpacked/cnid/usr/share/doc/cnid/copyright"
+    cmp -s "$unpacked/usr/share/doc/$package/copyright" \
+    "$scratch/unpacked/cnid/usr/share/doc/cnid/copyright"
   zcat "$unpacked/usr/share/doc/$package/changelog.gz" >"$scratch/changelog"
   check "$package: the changelog's latest entry is version $version" \
     [ "$(dpkg-parsechangelog -l "$scratch/changelog" -S Version 2>&1)" = "$version" ]
@@ -115,7 +117,8 @@ for package in "${packages[@]}"; do
   while IFS= read -r elf; do
     for lib in $(objdump -p "$elf" | awk '$1 == "NEEDED" { print $2 }'); do
       # (ldd names the dynamic loader by its path alone.)
-      path="$(ldd "$elf" | awk -v l="$lib" '$1 == l { print $3; exit } $1 ~ "/" l "$" { print $1; exit }')"
+      path="$(ldd "$elf" |
+        awk -v l="$lib" '$1 == l { print $3; exit } $1 ~ "/" l "$" { print $1; exit }')"
       owner="$(dpkg -S "$(realpath "$path")" 2>/dev/null | head -1 | cut -d: -f1)"
       [ -n "$owner" ] || owner="$(dpkg -S "$path" 2>/dev/null | head -1 | cut -d: -f1)"
       check "$package: ${elf##*/} needs $lib (package ${owner:-unknown}), which Depends names" \
