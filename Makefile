@@ -9,7 +9,8 @@
 #   make bench  build the benchmarks (in the test build) and run them
 #   make install PREFIX=/usr/local      (stripped, as a package installs it)
 #   make uninstall PREFIX=/usr/local    removes what make install put there
-#   make package  build the Debian package build/cnid_<version>_<arch>.deb
+#   make package  build the Debian packages build/<package>_<version>_<arch>.deb:
+#               cnid, libcnid1, libcnid-dev, python3-cnid, libsqlite3-mod-cnid
 #   make pot      remake po/cnid.pot, the template of the command line's translations
 #
 # The program alone is built in $(BUILD), without the tests and benchmarks, so that
@@ -26,6 +27,11 @@ DEPS := tools/install-deps.sh
 PROGRAM_ONLY := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCNID_TESTS=OFF -DCNID_BENCH=OFF
 # The builds of the tests treat every warning as an error.
 WITH_TESTS := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCNID_TESTS=ON -DCNID_WERROR=ON
+# make all, run and install build the Python module and the SQLite extension only
+# where their headers are found; make package needs them for their packages and fails
+# without them.
+BINDINGS ?= -DCNID_REQUIRE_BINDINGS=OFF
+PACKAGE_BINDINGS := -DCNID_PYTHON=ON -DCNID_SQLITE=ON -DCNID_REQUIRE_BINDINGS=ON
 
 .PHONY: all configure run test test-release test-sanitize test-build lint bench install \
 	uninstall package pot clean deps-build deps-package deps-test
@@ -34,7 +40,7 @@ all: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 configure: deps-build
-	cmake -S . -B $(BUILD) $(PROGRAM_ONLY)
+	cmake -S . -B $(BUILD) $(PROGRAM_ONLY) $(BINDINGS)
 
 run: configure
 	cmake --build $(BUILD) -j $(JOBS) --target cnid
@@ -79,7 +85,7 @@ uninstall:
 
 # The package's tools are installed before the build starts, never beside it.
 package: deps-package
-	$(MAKE) all
+	$(MAKE) all BINDINGS="$(PACKAGE_BINDINGS)"
 	cd $(BUILD) && cpack -G DEB
 
 pot:

@@ -1,14 +1,18 @@
 # The bindings over libcnid: the Python module (python/) and the SQLite extension
-# (sqlite/). The test build needs both and fails without them; any other build
-# makes each one whose headers it finds, so make and make run need neither. Under
-# the sanitizers and the fuzzers neither is built: their run-time would have to be
-# preloaded into the interpreter and the shell.
+# (sqlite/). The test build and make package (CNID_REQUIRE_BINDINGS) need both and
+# fail without them; any other build makes each one whose headers it finds, so make
+# and make run need neither. Under the sanitizers and the fuzzers neither is built:
+# their run-time would have to be preloaded into the interpreter and the shell.
+option(CNID_REQUIRE_BINDINGS "Fail unless both bindings can be built (make package)" OFF)
 
-# Whether a binding is built: found, or the test build's error.
+# Whether a binding is built: found, or the error of a build that needs it.
 function(cnid_binding_wanted name found hint)
   if(NOT found AND CNID_TESTS)
     message(FATAL_ERROR "The ${name} is part of the test build, but ${hint}: "
                         "run tools/install-deps.sh test, or configure with the option off")
+  elseif(NOT found AND CNID_REQUIRE_BINDINGS)
+    message(FATAL_ERROR "The ${name} has a package of its own, but ${hint}: "
+                        "run tools/install-deps.sh package")
   elseif(NOT found)
     message(STATUS "Not building the ${name}: ${hint}")
   endif()

@@ -4,8 +4,9 @@
 #
 #   tools/install-deps.sh build      make, make run, make install: CMake, a compiler,
 #                                    the terminfo headers, CLI11, gettext
-#   tools/install-deps.sh package    make package: the above, and what computes the
-#                                    package's Depends
+#   tools/install-deps.sh package    make package: the above, what computes the
+#                                    packages' Depends, and the headers of the
+#                                    Python module and the SQLite extension
 #   tools/install-deps.sh test       make test, make bench, .ci/run: all of the above,
 #                                    the test and benchmark libraries, Clang with its
 #                                    sanitizer runtime, and every tool the tests call
@@ -25,8 +26,12 @@ build_packages=(
   gettext        # msgfmt compiles the command line's translations (po/)
 )
 package_packages=(
-  dpkg-dev # dpkg-shlibdeps names the packages of the libraries the program links
-  file     # CPack finds the ELF files to hand to dpkg-shlibdeps with it
+  dpkg-dev         # dpkg-shlibdeps names the packages of the libraries the program links
+  file             # CPack finds the ELF files to hand to dpkg-shlibdeps with it
+  python3-dev      # the Python module's headers
+  pybind11-dev     # the Python module's binding layer
+  python3-pybind11
+  libsqlite3-dev   # the SQLite extension's headers (sqlite3ext.h)
 )
 test_packages=(
   libgtest-dev
@@ -38,13 +43,9 @@ test_packages=(
   clang-tidy
   git             # the lint checks take the list of sources from it
   python3         # the end-to-end tests
-  python3-dev     # the Python module's headers
-  pybind11-dev    # the Python module's binding layer
-  python3-pybind11
   python3-pytest  # the Python module's tests
   python3-numpy   # check_many over arrays, and its result
   python3-pandas  # check_many over a Series
-  libsqlite3-dev  # the SQLite extension's headers (sqlite3ext.h)
   sqlite3         # the shell that loads the extension in its tests
   pkgconf         # pkg-config: a C program is built against the installed libcnid
   tmux            # the real terminal the end-to-end tests drive

@@ -1,58 +1,152 @@
 #!/usr/bin/env bash
-# CPack builds the Debian package. lintian finds nothing wrong with it, its program
-# carries the hardening of Debian packages, it holds the program, both manual pages,
-# the Chinese message catalogue, the copyright file and a changelog of its version,
-# and it names the packages of every library the program needs. dpkg installs it
-# into a scratch root, where the installed program runs a scripted session and
-# gives its help in Chinese in a Chinese locale, and removes it without a trace. Without
-# dpkg-shlibdeps no package is made at all.
-#   deb_test.sh BUILD_DIR SCRATCH_DIR VERSION
+# CPack builds the five Debian packages: the program (cnid), the library (libcnid1),
+# its development files (libcnid-dev), the Python module (python3-cnid) and the
+# SQLite extension (libsqlite3-mod-cnid). lintian finds nothing wrong with them;
+# each holds exactly its files, its copyright file and a changelog of its version,
+# and names the packages of every library its ELF files need; the program carries
+# the hardening of Debian packages. dpkg installs all five into a scratch root,
+# where the installed program runs a scripted session and gives its help in Chinese
+# in a Chinese locale, a C program builds against the installed library, Python
+# imports the module and the sqlite3 shell loads the extension, and removes them
+# without a trace. Without dpkg-shlibdeps no package is made at all.
+#   deb_test.sh BUILD_DIR SCRATCH_DIR VERSION LIBDIR
+# (LIBDIR: libcnid's folder under /usr, lib/<multiarch> on Debian)
 set -uo pipefail
 . "$(dirname "$0")/lib.sh"
 build="$1"
 scratch="$2"
 version="$3"
+libdir="$4"
 fresh_dir "$scratch"
 
-# The package goes to the scratch directory, so the test leaves the build as it was.
+# The packages go to the scratch directory, so the test leaves the build as it was.
 if ! cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/out" >"$scratch/cpack.log" 2>&1; then
   cat "$scratch/cpack.log" >&2
   fail "cpack -G DEB"
   finish
 fi
-mapfile -t debs < <(find "$scratch/out" -maxdepth 1 -name '*.deb')
-[ ${#debs[@]} -eq 1 ] || { fail "one .deb made (found ${#debs[@]})"; finish; }
-deb="${debs[0]}"
-pass "built $(basename "$deb"), $(stat -c %s "$deb") bytes"
 
-field() { dpkg-deb -f "$deb" "$1"; }
-check "Package is cnid" [ "$(field Package)" = cnid ]
-check "Version is $version" [ "$(field Version)" = "$version" ]
-check "Section is utils" [ "$(field Section)" = utils ]
-check "Maintainer is set" grep -qE '^.+ <.+@.+>$' <<<"$(field Maintainer)"
-check "Description has a summary and a long text" [ "$(field Description | wc -l)" -ge 2 ]
-check "Description names the command line and its commands" \
-  bash -c 'grep -q "command line" <<<"$1" && grep -q "cnid check" <<<"$1"' _ "$(field Description)"
-depends="$(field Depends)"
-echo "Depends: $depends"
+# What each package is: its section, its files and links (as find lists them in
+# the unpacked package), and fragments of its Depends, one a line: a package name
+# alone matches any version of it.
+# The module is built for Debian's Python 3 and for no later one.
+read -r python next_python < <(/usr/bin/python3 -c \
+  'import sys; v = sys.version_info; print("%d.%d %d.%d" % (v[0], v[1], v[0], v[1] + 1))')
+module="$(cd "$build/python/cnid" 2>/dev/null && ls _cnid*.so)"
+# libcnid's CMake package names its build type in one file's name.
+targets="$(cd "$build/libcnid/CMakeFiles/Export" 2>/dev/null && find . -name 'cnid-targets-*.cmake' |
+  sed 's|.*/||')"
+packages=(cnid libcnid1 libcnid-dev python3-cnid libsqlite3-mod-cnid)
+declare -A section=([cnid]=utils [libcnid1]=libs [libcnid-dev]=libdevel [python3-cnid]=python
+  [libsqlite3-mod-cnid]=libs)
+docs() { echo "./usr/share/doc/$1/changelog.gz ./usr/share/doc/$1/copyright"; }
+declare -A files=(
+  [cnid]="./usr/bin/cnid ./usr/share/bash-completion/completions/cnid $(docs cnid)
+    ./usr/share/fish/vendor_completions.d/cnid.fish ./usr/share/locale/zh/LC_MESSAGES/cnid.mo
+    ./usr/share/man/man1/cnid.1.gz ./usr/share/man/zh_CN/man1/cnid.1.gz
+    ./usr/share/zsh/vendor-completions/_cnid"
+  [libcnid1]="./usr/$libdir/libcnid.so.1 ./usr/$libdir/libcnid.so.1.0.0 $(docs libcnid1)"
+  [libcnid-dev]="./usr/include/cnid/cnid.h ./usr/include/cnid/cnid.hpp
+    ./usr/$libdir/cmake/cnid/cnid-config-version.cmake ./usr/$libdir/cmake/cnid/cnid-config.cmake
+    ./usr/$libdir/cmake/cnid/$targets ./usr/$libdir/cmake/cnid/cnid-targets.cmake
+    ./usr/$libdir/libcnid.a ./usr/$libdir/libcnid.so ./usr/$libdir/pkgconfig/cnid.pc
+    $(docs libcnid-dev)
+    ./usr/share/man/man3/cnid.3.gz"
+  [python3-cnid]="./usr/lib/python3/dist-packages/cnid/__init__.py
+    ./usr/lib/python3/dist-packages/cnid/$module ./usr/lib/python3/dist-packages/cnid/_cnid.pyi
+    ./usr/lib/python3/dist-packages/cnid/py.typed $(docs python3-cnid)"
+  [libsqlite3-mod-cnid]="./usr/lib/sqlite3/cnid.so $(docs libsqlite3-mod-cnid)"
+)
+declare -A depends=(
+  [cnid]=$'libc6\nlibstdc++6'
+  [libcnid1]=$'libc6\nlibstdc++6'
+  [libcnid-dev]="libcnid1 (= $version)"
+  [python3-cnid]="python3 (>= $python~)"$'\n'"python3 (<< $next_python)"$'\npython3-numpy\nlibc6\nlibstdc++6'
+  [libsqlite3-mod-cnid]=$'libsqlite3-0 (>= 3.31.0)\nlibc6\nlibstdc++6'
+)
+
+mapfile -t debs < <(cd "$scratch/out" && find . -maxdepth 1 -name '*.deb' | sort)
+check "five packages made (found: ${debs[*]})" [ ${#debs[@]} -eq 5 ]
+declare -A deb=()
+for package in "${packages[@]}"; do
+  deb[$package]="$scratch/out/${package}_${version}_$(dpkg --print-architecture).deb"
+  [ -f "${deb[$package]}" ] || { fail "$package's .deb is made"; finish; }
+done
 
 # Errors and warnings fail; the informational tags are shown for the record.
-out="$(lintian --allow-root --display-info --fail-on error,warning "$deb" 2>&1)"
+out="$(lintian --allow-root --display-info --fail-on error,warning "${deb[@]}" 2>&1)"
 status=$?
 [ -z "$out" ] || echo "$out"
-check "lintian reports no error and no warning (status $status)" [ "$status" -eq 0 ]
+check "lintian reports no error and no warning in the five (status $status)" [ "$status" -eq 0 ]
 check "lintian output holds no E: or W: line" bash -c "! grep -qE '^[EW]: ' <<<\"\$1\"" _ "$out"
 
-unpacked="$scratch/unpacked"
-check "dpkg-deb -x unpacks it" dpkg-deb -x "$deb" "$unpacked"
-files="$(cd "$unpacked" && find . -type f | sort | tr '\n' ' ')"
-expected="./usr/bin/cnid ./usr/share/bash-completion/completions/cnid"
-expected+=" ./usr/share/doc/cnid/changelog.gz ./usr/share/doc/cnid/copyright"
-expected+=" ./usr/share/fish/vendor_completions.d/cnid.fish"
-expected+=" ./usr/share/locale/zh/LC_MESSAGES/cnid.mo ./usr/share/man/man1/cnid.1.gz"
-expected+=" ./usr/share/man/zh_CN/man1/cnid.1.gz ./usr/share/zsh/vendor-completions/_cnid "
-check "the package holds the program, its manual pages, completions, catalogue and documents (found: $files)" \
-  [ "$files" = "$expected" ]
+summaries=""
+for package in "${packages[@]}"; do
+  field() { dpkg-deb -f "${deb[$package]}" "$1"; }
+  check "$package: Package, Version $version, Section ${section[$package]}, Source cnid" \
+    [ "$(field Package)/$(field Version)/$(field Section)/$(field Source)" = \
+    "$package/$version/${section[$package]}/cnid" ]
+  check "$package: Maintainer is set" grep -qE '^.+ <.+@.+>$' <<<"$(field Maintainer)"
+  check "$package: Description has a summary and a long text" [ "$(field Description | wc -l)" -ge 3 ]
+  summaries+="$(field Description | head -1)"$'\n'
+  # Each Depends item, one a line, its version left out when the fragment has none.
+  items="$(field Depends | sed 's/, */\n/g')"
+  echo "$package Depends: $(field Depends)"
+  while IFS= read -r fragment; do
+    check "$package: Depends names $fragment" \
+      bash -c 'grep -qxF -- "$1" <<<"$2" || sed "s/ (.*//" <<<"$2" | grep -qxF -- "$1"' _ \
+      "$fragment" "$items"
+  done <<<"${depends[$package]}"
+
+  unpacked="$scratch/unpacked/$package"
+  mkdir -p "$unpacked"
+  check "$package: dpkg-deb -x unpacks it" dpkg-deb -x "${deb[$package]}" "$unpacked"
+  found="$(cd "$unpacked" && find . -type f -o -type l | sort | tr '\n' ' ')"
+  expected="$(tr -s ' \n' '\n' <<<"${files[$package]}" | grep . | sort | tr '\n' ' ')"
+  check "$package holds exactly its files (found: $found)" [ "$found" = "$expected" ]
+  check "$package: the copyright file is cnid's" \
+    cmp -s "$unpacked/usr/share/doc/$package/copyright" \
+    "$scratch/unpacked/cnid/usr/share/doc/cnid/copyright"
+  zcat "$unpacked/usr/share/doc/$package/changelog.gz" >"$scratch/changelog"
+  check "$package: the changelog's latest entry is version $version" \
+    [ "$(dpkg-parsechangelog -l "$scratch/changelog" -S Version 2>&1)" = "$version" ]
+
+  # Every shared library that an ELF file of the package needs belongs to a package
+  # that Depends names.
+  depended="$(field Depends | sed 's/([^)]*)//g; s/|/,/g' | tr ',' '\n' | tr -d ' ')"
+  while IFS= read -r elf; do
+    for lib in $(objdump -p "$elf" | awk '$1 == "NEEDED" { print $2 }'); do
+      # (ldd names the dynamic loader by its path alone.)
+      path="$(ldd "$elf" |
+        awk -v l="$lib" '$1 == l { print $3; exit } $1 ~ "/" l "$" { print $1; exit }')"
+      owner="$(dpkg -S "$(realpath "$path")" 2>/dev/null | head -1 | cut -d: -f1)"
+      [ -n "$owner" ] || owner="$(dpkg -S "$path" 2>/dev/null | head -1 | cut -d: -f1)"
+      check "$package: ${elf##*/} needs $lib (package ${owner:-unknown}), which Depends names" \
+        grep -qxF -- "${owner:-unknown}" <<<"$depended"
+    done
+  done < <(find "$unpacked" -type f -exec file {} + | awk -F: '/ ELF / { print $1 }')
+done
+check "the five summaries differ" [ "$(sort -u <<<"$summaries" | grep -c .)" -eq 5 ]
+check "cnid's Description names the command line and its commands" \
+  bash -c 'grep -q "command line" <<<"$1" && grep -q "cnid check" <<<"$1"' _ \
+  "$(dpkg-deb -f "${deb[cnid]}" Description)"
+check "cnid Suggests the opener and the pager" \
+  [ "$(dpkg-deb -f "${deb[cnid]}" Suggests)" = "xdg-utils, less" ]
+# A program linked against libcnid.so.1 gets a Depends on libcnid1 through its shlibs
+# file; dpkg tells the dynamic linker's cache once it is installed.
+check "libcnid1's shlibs file names it for libcnid.so.1" \
+  [ "$(dpkg-deb -I "${deb[libcnid1]}" shlibs)" = "libcnid 1 libcnid1 (>= $version)" ]
+check "libcnid1 activates the ldconfig trigger" \
+  grep -qx 'activate-noawait ldconfig' <<<"$(dpkg-deb -I "${deb[libcnid1]}" triggers)"
+# The trigger, not a maintainer script, refreshes the loader's cache: no package runs one.
+for package in "${packages[@]}"; do
+  scripts="$(dpkg-deb --ctrl-tarfile "${deb[$package]}" | tar -t | grep -E 'pre|post' | tr '\n' ' ')"
+  check "$package has no maintainer scripts (found: $scripts)" [ -z "$scripts" ]
+done
+check "libcnid.so.1 leads to libcnid.so.1.0.0, libcnid.so to libcnid.so.1" \
+  [ "$(readlink "$scratch/unpacked/libcnid1/usr/$libdir/libcnid.so.1")/$(
+    readlink "$scratch/unpacked/libcnid-dev/usr/$libdir/libcnid.so")" = libcnid.so.1.0.0/libcnid.so.1 ]
+unpacked="$scratch/unpacked/cnid"
 
 # The hardening: hardening-check reads the ELF for PIE, stack protector, fortified
 # calls, read-only relocations and immediate binding. Its control-flow check wants
@@ -79,26 +173,14 @@ check "copyright gives the MIT (Expat) licence of Morvek" \
   bash -c 'grep -qx "License: Expat" <<<"$1" && grep -qx "Copyright: [0-9]* Morvek" <<<"$1"' _ "$copyright"
 check "copyright gives the region data's source and terms" \
   bash -c 'grep -q "^Files: data/gb2260" <<<"$1" && grep -q "GB/T 2260" <<<"$1"' _ "$copyright"
-zcat "$unpacked/usr/share/doc/cnid/changelog.gz" >"$scratch/changelog"
-check "the changelog's latest entry is version $version" \
-  [ "$(dpkg-parsechangelog -l "$scratch/changelog" -S Version 2>&1)" = "$version" ]
-
-for page in man1/cnid.1.gz zh_CN/man1/cnid.1.gz; do
-  out="$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$unpacked/usr/share/man/$page" 2>&1 >/dev/null)"
+for page in cnid/usr/share/man/man1/cnid.1.gz cnid/usr/share/man/zh_CN/man1/cnid.1.gz \
+  libcnid-dev/usr/share/man/man3/cnid.3.gz; do
+  out="$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$scratch/unpacked/$page" 2>&1 >/dev/null)"
   check "the packed manual page $page renders without warnings" [ -z "$out" ]
 done
 
-# Every shared library the program needs belongs to a package that Depends names.
-depended="$(sed 's/([^)]*)//g; s/|/,/g' <<<"$depends" | tr ',' '\n' | tr -d ' ')"
-for lib in $(objdump -p "$unpacked/usr/bin/cnid" | awk '$1 == "NEEDED" { print $2 }'); do
-  path="$(ldd "$unpacked/usr/bin/cnid" | awk -v l="$lib" '$1 == l { print $3; exit }')"
-  pkg="$(dpkg -S "$(realpath "$path")" 2>/dev/null | head -1 | cut -d: -f1)"
-  [ -n "$pkg" ] || pkg="$(dpkg -S "$path" 2>/dev/null | head -1 | cut -d: -f1)"
-  check "$lib (package ${pkg:-unknown}) is in Depends" grep -qxF -- "${pkg:-unknown}" <<<"$depended"
-done
-
-# dpkg installs it into a scratch root with a database of its own, so the machine's
-# packages are left alone; the libraries it depends on are the machine's.
+# dpkg installs the five into a scratch root with a database of its own, so the
+# machine's packages are left alone; the libraries they depend on are the machine's.
 root="$scratch/root"
 admin="$scratch/dpkg"
 mkdir -p "$root" "$admin/info" "$admin/updates" "$admin/triggers"
@@ -107,9 +189,11 @@ dpkg_scratch=(dpkg --instdir="$root" --admindir="$admin" --log="$scratch/dpkg.lo
   --force-depends --force-script-chrootless)
 [ "$(id -u)" -eq 0 ] || dpkg_scratch+=(--force-not-root)
 # dpkg's notes (the machine's libraries are not in this database) go to a log.
-check "dpkg -i installs it" "${dpkg_scratch[@]}" -i "$deb" >>"$scratch/dpkg.out" 2>&1
-check "dpkg lists it as installed" \
-  grep -q '^install ok installed$' <<<"$(dpkg-query --admindir="$admin" -W -f='${Status}' cnid)"
+check "dpkg -i installs the five" "${dpkg_scratch[@]}" -i "${deb[@]}" >>"$scratch/dpkg.out" 2>&1
+for package in "${packages[@]}"; do
+  check "dpkg lists $package as installed" \
+    grep -q '^install ok installed$' <<<"$(dpkg-query --admindir="$admin" -W -f='${Status}' "$package")"
+done
 cnid="$root/usr/bin/cnid"
 check "the installed usr/bin/cnid is executable" [ -x "$cnid" ]
 # (MANPATH rather than -M: man looks into the language folders of MANPATH only.)
@@ -157,9 +241,49 @@ check "SIDS.Txt holds 5 numbers, 100 bytes" [ "$(stat -c %s "$run/SIDS.Txt" 2>/d
 check "every line is 18 characters and CR LF" \
   [ "$(LC_ALL=C grep -cE $'^[0-9]{17}[0-9X]\r$' "$run/SIDS.Txt" 2>/dev/null)" = 5 ]
 
-check "dpkg --purge removes it" "${dpkg_scratch[@]}" --purge cnid >>"$scratch/dpkg.out" 2>&1
+# A C program built against the installed header and library with the installed
+# cnid.pc (which finds its prefix from where it lies) judges a number.
+cat >"$scratch/judge.c" <<'EOF_C'
+#include <cnid/cnid.h>
+#include <stdio.h>
+#include <string.h>
+
+int main(int argc, char** argv) {
+  cnid_table* table = cnid_table_open("all", 0);
+  cnid_verdict verdict;
+  int valid;
+  if (table == NULL || argc != 2) return 2;
+  valid = cnid_check(table, argv[1], strlen(argv[1]), CNID_RULES_STRICT, &verdict);
+  printf("%d %ld\n", valid, verdict.region_code);
+  cnid_table_close(table);
+  return 0;
+}
+EOF_C
+flags="$(PKG_CONFIG_LIBDIR="$root/usr/$libdir/pkgconfig" pkg-config --cflags --libs cnid 2>&1)"
+# shellcheck disable=SC2086 # the flags are words
+check "a C program builds against the installed libcnid ($flags)" \
+  cc -std=c89 -Wall -Werror -o "$scratch/judge" "$scratch/judge.c" $flags
+out="$(LD_LIBRARY_PATH="$root/usr/$libdir" ldd "$scratch/judge" 2>&1 | awk '$1 == "libcnid.so.1" { print $3 }')"
+check "it runs with the installed libcnid.so.1 (found: $out)" [ "$out" = "$root/usr/$libdir/libcnid.so.1" ]
+out="$(LD_LIBRARY_PATH="$root/usr/$libdir" "$scratch/judge" 11010519491231002X 2>&1)"
+check "and judges a valid number (found: $out)" [ "$out" = "1 110105" ]
+
+out="$(cd / && PYTHONPATH="$root/usr/lib/python3/dist-packages" /usr/bin/python3 -c '
+import cnid
+print(cnid.__file__)
+print(cnid.check("11010519491231002X").valid, [code for code, _ in cnid.check("110105194912310021").errors])
+' 2>&1)"
+check "Python imports the installed module (found: $out)" \
+  [ "$(head -1 <<<"$out")" = "$root/usr/lib/python3/dist-packages/cnid/__init__.py" ]
+check "and it judges a valid and an invalid number" [ "$(tail -1 <<<"$out")" = "True [7]" ]
+
+out="$(sqlite3 :memory: ".load $root/usr/lib/sqlite3/cnid" \
+  "SELECT cnid_valid('11010519491231002X'), cnid_valid('110105194912310021'), cnid_valid(NULL) IS NULL;" 2>&1)"
+check "sqlite3 loads the installed extension, and cnid_valid answers (found: $out)" [ "$out" = "1|0|1" ]
+
+check "dpkg --purge removes the five" "${dpkg_scratch[@]}" --purge "${packages[@]}" >>"$scratch/dpkg.out" 2>&1
 left="$(cd "$root" && find . -mindepth 1 | tr '\n' ' ')"
-check "nothing of it is left in the scratch root (found: $left)" [ -z "$left" ]
+check "nothing of them is left in the scratch root (found: $left)" [ -z "$left" ]
 
 # Where dpkg-shlibdeps cannot be run (hidden here in a mount namespace of its own),
 # CPack would pack without Depends; the build must fail and leave no package.

@@ -28,11 +28,11 @@ NOT_A_JOB = {"tools/screenshots.sh", "tools/render_pane.py", "tools/region_histo
              "tools/fresh-machine.sh", "setup.py"}
 # The job each file serves, by the first prefix that matches; the rest is the build's.
 # The bindings are built by any build that finds what they need, but required only
-# by the test build.
-JOBS = (("tests/", "test"), ("python/", "test"), ("cmake/Bindings.cmake", "test"), ("bench/", "test"), ("fuzz/", "test"), (".ci/", "test"),
+# by the test build and the package build.
+JOBS = (("tests/", "test"), ("python/", "test"), ("cmake/Bindings.cmake", "package"), ("bench/", "test"), ("fuzz/", "test"), (".ci/", "test"),
         ("tools/check_", "test"), ("tools/update-pot.sh", "test"),
         ("cmake/CPackProject.cmake", "package"), ("cmake/DebianCheck.cmake", "package"),
-        ("cmake/DebianStaging.cmake", "package"))
+        ("cmake/DebianScripts.cmake", "package"), ("cmake/DebianStaging.cmake", "package"))
 # The Makefile's targets that are not the build's.
 MAKE_TARGET_JOBS = {"test": "test", "test-release": "test", "test-sanitize": "test",
                     "test-build": "test", "lint": "test", "bench": "test", "package": "package"}

@@ -40,6 +40,8 @@ EOF
 chmod +x "$fakes"/*
 
 build_list="cmake g++ make libncurses-dev libcli11-dev gettext"
+# What make package builds the Python module and the SQLite extension with.
+bindings="python3-dev pybind11-dev python3-pybind11 libsqlite3-dev"
 everything="$(bash "$script" --list test | tr '\n' ' ')"
 
 # run UID MODE [VAR=VALUE...]: runs the script on the make-believe machine; sets
@@ -67,8 +69,8 @@ check "it says what to do" grep -q 'Install them as root, then run the same make
 check "it calls no apt-get" [ -z "$apt" ]
 
 run 1000 test INSTALLED="$build_list file"
-check "not root, test job: the line names dpkg-dev and the test packages, not the build's" \
-  grep -qx "    apt-get install --no-install-recommends dpkg-dev libgtest-dev libbenchmark-dev clang .*devscripts strace locales" <<<"$out"
+check "not root, test job: the line names the package job's and the test packages, not the build's" \
+  grep -qx "    apt-get install --no-install-recommends dpkg-dev $bindings libgtest-dev libbenchmark-dev clang .*devscripts strace locales" <<<"$out"
 
 run 0 build INSTALLED="g++ make"
 check "root: installs the four missing ones (status $status)" [ "$status" -eq 0 ]
@@ -82,7 +84,7 @@ check "root, lists lacking a package: updates first (calls: $apt)" \
 run 0 package INSTALLED="$build_list" STALE=yes
 check "root, stale lists: updates after the failed install and succeeds (status $status)" [ "$status" -eq 0 ]
 check "install, update, install (calls: $apt)" \
-  [ "$apt" = $'apt-get install -y -qq --no-install-recommends dpkg-dev file\napt-get update -qq\napt-get install -y -qq --no-install-recommends dpkg-dev file' ]
+  [ "$apt" = "apt-get install -y -qq --no-install-recommends dpkg-dev file $bindings"$'\napt-get update -qq\n'"apt-get install -y -qq --no-install-recommends dpkg-dev file $bindings" ]
 
 out="$(env PATH="$scratch/none" /bin/bash "$script" build 2>&1)"
 status=$?

@@ -7,12 +7,14 @@
 # made of, tests/package/lib_test.sh), and nothing else; make
 # uninstall leaves the prefix exactly as it was: what was there before stays (empty
 # folders included), what the install made goes, after one install or two.
-#   install_test.sh SOURCE_DIR BUILD_DIR SCRATCH_DIR
+#   install_test.sh SOURCE_DIR BUILD_DIR SCRATCH_DIR LIBDIR
+# (LIBDIR: libcnid's folder under the prefix, lib or lib/<multiarch>)
 set -uo pipefail
 . "$(dirname "$0")/lib.sh"
 tool="$1/tools/install-prefix.sh"
 build="$2"
 scratch="$3"
+libdir="$4"
 fresh_dir "$scratch"
 
 # Every path under DIR with its type and mode, or "absent".
@@ -34,10 +36,11 @@ check "bin/cnid is executable" [ -x "$prefix/bin/cnid" ]
 check "bin/cnid is stripped" bash -c '! readelf -S "$1" | grep -q "\.symtab"' _ "$prefix/bin/cnid"
 # libcnid's CMake package names its build type in one file's name.
 library="$(cd "$build/libcnid/CMakeFiles/Export" 2>/dev/null && find . -name 'cnid-targets-*.cmake' |
-  sed 's|.*/|./lib/cmake/cnid/|')"
-expected="./bin/cnid ./include/cnid/cnid.h ./include/cnid/cnid.hpp ./lib/cmake/cnid/cnid-config-version.cmake"
-expected+=" ./lib/cmake/cnid/cnid-config.cmake $library ./lib/cmake/cnid/cnid-targets.cmake"
-expected+=" ./lib/libcnid.a ./lib/libcnid.so.1.0.0 ./lib/pkgconfig/cnid.pc"
+  sed "s|.*/|./$libdir/cmake/cnid/|")"
+expected="./bin/cnid ./include/cnid/cnid.h ./include/cnid/cnid.hpp"
+expected+=" ./$libdir/cmake/cnid/cnid-config-version.cmake ./$libdir/cmake/cnid/cnid-config.cmake"
+expected+=" $library ./$libdir/cmake/cnid/cnid-targets.cmake"
+expected+=" ./$libdir/libcnid.a ./$libdir/libcnid.so.1.0.0 ./$libdir/pkgconfig/cnid.pc"
 # The Python module (its file's name carries its Python's ABI) and the SQLite
 # extension, which the test build always makes.
 module="$(cd "$build/python/cnid" 2>/dev/null && ls _cnid*.so)"
@@ -48,7 +51,9 @@ expected+=" ./share/bash-completion/completions/cnid"
 expected+=" ./share/fish/vendor_completions.d/cnid.fish ./share/locale/zh/LC_MESSAGES/cnid.mo"
 expected+=" ./share/man/man1/cnid.1"
 expected+=" ./share/man/man1/other.1 ./share/man/man3/cnid.3 ./share/man/zh_CN/man1/cnid.1"
-expected+=" ./share/zsh/site-functions/_cnid "
+expected+=" ./share/zsh/site-functions/_cnid"
+# In the order of installed(), wherever LIBDIR falls among the other folders.
+expected="$(tr ' ' '\n' <<<"$expected" | sort | tr '\n' ' ')"
 check "exactly the program, its manual pages, completions, catalogue, libcnid and its bindings are added (found: $(installed "$prefix"))" \
   [ "$(installed "$prefix")" = "$expected" ]
 # Stripped as they are, the bindings still load and judge. The import writes its

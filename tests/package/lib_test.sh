@@ -5,34 +5,39 @@
 # linking cnid::cnid, cnid::cnid_static and the C++ layer judge the crafted cases
 # right. libcnid.so.1 carries its SONAME and exports the functions of cnid.h and
 # nothing else.
-#   lib_test.sh SOURCE_DIR BUILD_DIR SCRATCH_DIR
+#   lib_test.sh SOURCE_DIR BUILD_DIR SCRATCH_DIR LIBDIR
+# (LIBDIR: the library's folder under the prefix, lib or lib/<multiarch>)
 set -uo pipefail
 . "$(dirname "$0")/lib.sh"
 source="$1"
 build="$2"
 scratch="$3"
+libdir="$4"
 fresh_dir "$scratch"
 prefix="$scratch/prefix"
 consumer="$source/tests/package/lib_consumer"
 cases="$source/tests/data/crafted_verdicts.tsv"
 quietly() { "$@" >>"$scratch/log" 2>&1; }
 
-check "the library installs into a prefix" \
-  quietly cmake --install "$build" --prefix "$prefix" --component libcnid
-for file in include/cnid/cnid.h include/cnid/cnid.hpp lib/libcnid.so.1.0.0 lib/libcnid.a \
-  lib/pkgconfig/cnid.pc lib/cmake/cnid/cnid-config.cmake lib/cmake/cnid/cnid-config-version.cmake \
+# Its two components: the run-time library, and what building against it needs.
+for component in libcnid libcnid_dev; do
+  check "the library's component $component installs into a prefix" \
+    quietly cmake --install "$build" --prefix "$prefix" --component "$component"
+done
+for file in include/cnid/cnid.h include/cnid/cnid.hpp $libdir/libcnid.so.1.0.0 $libdir/libcnid.a \
+  $libdir/pkgconfig/cnid.pc $libdir/cmake/cnid/cnid-config.cmake $libdir/cmake/cnid/cnid-config-version.cmake \
   share/man/man3/cnid.3; do
   check "$file is installed" [ -f "$prefix/$file" ]
 done
-check "libcnid.so.1 leads to it" [ "$(readlink "$prefix/lib/libcnid.so.1")" = libcnid.so.1.0.0 ]
-check "libcnid.so leads to libcnid.so.1" [ "$(readlink "$prefix/lib/libcnid.so")" = libcnid.so.1 ]
-soname="$(readelf -d "$prefix/lib/libcnid.so.1.0.0" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')"
+check "libcnid.so.1 leads to it" [ "$(readlink "$prefix/$libdir/libcnid.so.1")" = libcnid.so.1.0.0 ]
+check "libcnid.so leads to libcnid.so.1" [ "$(readlink "$prefix/$libdir/libcnid.so")" = libcnid.so.1 ]
+soname="$(readelf -d "$prefix/$libdir/libcnid.so.1.0.0" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')"
 check "its SONAME is libcnid.so.1 (found: $soname)" [ "$soname" = libcnid.so.1 ]
 
 # What the header declares, and what the library exports (the version script's
 # node CNID_1 aside, which the linker lists as a symbol of its own).
 declared="$(grep -o 'CNID_API [^(]*(' "$source/include/cnid/cnid.h" | grep -o 'cnid_[a-z0-9_]*(' | tr -d '(' | sort)"
-exported="$(nm -D --defined-only "$prefix/lib/libcnid.so.1" | awk '{print $3}' | sed 's/@.*//' |
+exported="$(nm -D --defined-only "$prefix/$libdir/libcnid.so.1" | awk '{print $3}' | sed 's/@.*//' |
   grep -vx CNID_1 | sort)"
 check "libcnid.so.1 exports exactly the functions of cnid.h (extra or missing: $(
   comm -3 <(echo "$declared") <(echo "$exported") | tr -s ' \t\n' ' '))" \
@@ -43,7 +48,7 @@ check "man 3 cnid renders without a warning${out:+: $out}" [ -z "$out" ]
 width="$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" 2>/dev/null | LC_ALL=C.UTF-8 col -bx | wc -L)"
 check "within 80 columns (widest: $width)" [ "$width" -le 80 ]
 
-export PKG_CONFIG_PATH="$prefix/lib/pkgconfig"
+export PKG_CONFIG_PATH="$prefix/$libdir/pkgconfig"
 flags="$(pkg-config --cflags --libs cnid)"
 check "pkg-config knows cnid $(pkg-config --modversion cnid 2>&1)" pkg-config --exists cnid
 # shellcheck disable=SC2086 # the flags are words
@@ -53,7 +58,7 @@ check "a C program builds with pkg-config --cflags --libs cnid ($flags)" \
 check "it links libcnid.so.1" bash -c 'readelf -d "$1" | grep -q "NEEDED.*\[libcnid.so.1\]"' _ \
   "$scratch/consumer"
 check "it judges the crafted cases right" \
-  quietly env LD_LIBRARY_PATH="$prefix/lib" "$scratch/consumer" "$cases"
+  quietly env LD_LIBRARY_PATH="$prefix/$libdir" "$scratch/consumer" "$cases"
 
 check "a CMake project finds the package" \
   quietly cmake -S "$consumer" -B "$scratch/cmake" -DCMAKE_PREFIX_PATH="$prefix"
