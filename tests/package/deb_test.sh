@@ -34,8 +34,7 @@ read -r python next_python < <(/usr/bin/python3 -c \
   'import sys; v = sys.version_info; print("%d.%d %d.%d" % (v[0], v[1], v[0], v[1] + 1))')
 module="$(cd "$build/python/cnid" 2>/dev/null && ls _cnid*.so)"
 # libcnid's CMake package names its build type in one file's name.
-targets="$(cd "$build/libcnid/CMakeFiles/Export" 2>/dev/null && find . -name 'cnid-targets-*.cmake' |
-  sed 's|.*/||')"
+targets="$(cmake_targets_file "$build")"
 packages=(cnid libcnid1 libcnid-dev python3-cnid libsqlite3-mod-cnid)
 declare -A section=([cnid]=utils [libcnid1]=libs [libcnid-dev]=libdevel [python3-cnid]=python
   [libsqlite3-mod-cnid]=libs)

@@ -35,8 +35,7 @@ check "install succeeds" quietly "$tool" install "$build" "$prefix"
 check "bin/cnid is executable" [ -x "$prefix/bin/cnid" ]
 check "bin/cnid is stripped" bash -c '! readelf -S "$1" | grep -q "\.symtab"' _ "$prefix/bin/cnid"
 # libcnid's CMake package names its build type in one file's name.
-library="$(cd "$build/libcnid/CMakeFiles/Export" 2>/dev/null && find . -name 'cnid-targets-*.cmake' |
-  sed "s|.*/|./$libdir/cmake/cnid/|")"
+library="./$libdir/cmake/cnid/$(cmake_targets_file "$build")"
 expected="./bin/cnid ./include/cnid/cnid.h ./include/cnid/cnid.hpp"
 expected+=" ./$libdir/cmake/cnid/cnid-config-version.cmake ./$libdir/cmake/cnid/cnid-config.cmake"
 expected+=" $library ./$libdir/cmake/cnid/cnid-targets.cmake"

@@ -31,3 +31,11 @@ finish() {
   fi
   echo "all checks passed"
 }
+
+# cmake_targets_file BUILD_DIR: the name of the file of libcnid's CMake package that
+# carries the build's type (cnid-targets-relwithdebinfo.cmake, say).
+cmake_targets_file() {
+  local type
+  type="$(sed -n 's/^CMAKE_BUILD_TYPE:STRING=//p' "$1/CMakeCache.txt")"
+  echo "cnid-targets-${type,,}.cmake"
+}
