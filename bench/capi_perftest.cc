@@ -3,7 +3,7 @@
 // The numbers are the lines of the file named by CNID_BENCH_NUMBERS, or else
 // 100,000 made by the library's generator with a fixed seed, half of them valid
 // and half spoilt in every way it knows. Both sides give the findings and the
-// holder's facts.
+// holder's facts; cnid_is_valid gives the findings alone.
 
 #include <cstdlib>
 #include <fstream>
@@ -23,7 +23,7 @@ constexpr cnid_date kToday = {2026, 12, 13};
 std::vector<std::string> Generated(const cnid_table* table, const char* invalid, int count) {
   cnid_generator_options options{};
   options.has_seed = 1;
-  options.seed = 1;
+  options.seed_low = 1;
   options.invalid = invalid;
   cnid_generator* generator = cnid_generator_open(table, &options);
   std::vector<std::string> numbers;
@@ -71,6 +71,21 @@ void BM_CnidCheck(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(numbers.size()));
 }
 BENCHMARK(BM_CnidCheck)->Unit(benchmark::kMillisecond);
+
+/// The question of a filter (SQLite's cnid_valid, Python's valid_only): the
+/// findings alone.
+void BM_CnidIsValid(benchmark::State& state) {
+  const auto& numbers = Numbers(Table());
+  long valid = 0;
+  for (auto _ : state) {
+    for (const std::string& number : numbers) {
+      valid += cnid_is_valid_on(Table(), number.data(), number.size(), CNID_RULES_STRICT, kToday);
+    }
+  }
+  benchmark::DoNotOptimize(valid);
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(numbers.size()));
+}
+BENCHMARK(BM_CnidIsValid)->Unit(benchmark::kMillisecond);
 
 void BM_CommandLineJudge(benchmark::State& state) {
   const auto& numbers = Numbers(Table());

@@ -66,6 +66,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int k = menu.finding_count; k < strict.finding_count; ++k) {
     Require(strict.findings[k] == 15 || strict.findings[k] == 16);
   }
+  // The filter's question, answered from the findings alone, agrees with the verdict.
+  Require(cnid_is_valid_on(Table(), text.data(), text.size(), CNID_RULES_MENU, kToday) ==
+          menu_result);
+  Require(cnid_is_valid_on(Table(), text.data(), text.size(), CNID_RULES_STRICT, kToday) ==
+          strict_result);
 
   char fifteen[16];
   char eighteen[19];

@@ -59,16 +59,36 @@ int CheckArguments(const cnid_table* table, const char* text, const void* out) {
   return 0;
 }
 
-int Check(const cnid_table* table, const char* text, size_t len, int rules,
-          std::optional<cnid::LocalDate> today, cnid_verdict* out) {
-  cnid::lib::ForgetLastError();
-  if (const int misuse = CheckArguments(table, text, out)) return misuse;
+/// After the checks every judging call makes on its arguments, `judge` with the
+/// text as the rules read it, the rules and the day; a misuse returns its code.
+template <typename JudgeNumber>
+int Judging(const cnid_table* table, const char* text, size_t len, int rules,
+            std::optional<cnid::LocalDate> today, JudgeNumber judge) {
+  if (table == nullptr) return Misuse("the table is NULL");
+  if (text == nullptr) return Misuse("the text is NULL");
   const auto chosen = RulesOf(rules);
   if (!chosen) return Misuse("rules must be CNID_RULES_STRICT or CNID_RULES_MENU");
   if (!today) return Misuse("today is not a day of the calendar");
-  const cnid::lib::GbkNumber number =
-      cnid::lib::ThisThreadsNumberText().Read({text, len}, kCharactersRead);
-  return cnid::lib::JudgeInto(number, *chosen, *today, table->table, *out);
+  return judge(cnid::lib::ReadNumber({text, len}, kCharactersRead), *chosen, *today);
+}
+
+int Check(const cnid_table* table, const char* text, size_t len, int rules,
+          std::optional<cnid::LocalDate> today, cnid_verdict* out) {
+  cnid::lib::ForgetLastError();
+  if (out == nullptr) return Misuse("the place for the result is NULL");
+  return Judging(table, text, len, rules, today,
+                 [&](cnid::lib::GbkNumber number, cnid::Rules chosen, cnid::LocalDate day) {
+                   return cnid::lib::JudgeInto(number, chosen, day, table->table, *out);
+                 });
+}
+
+int IsValid(const cnid_table* table, const char* text, size_t len, int rules,
+            std::optional<cnid::LocalDate> today) {
+  cnid::lib::ForgetLastError();
+  return Judging(table, text, len, rules, today,
+                 [&](cnid::lib::GbkNumber number, cnid::Rules chosen, cnid::LocalDate day) {
+                   return cnid::lib::Passes(number, chosen, day, table->table);
+                 });
 }
 
 /// Copies the result of a conversion that succeeded, or an empty text, into `out`.
@@ -137,6 +157,15 @@ int cnid_check_on(const cnid_table* table, const char* text, size_t len, int rul
   return Check(table, text, len, rules, DayOf(today), out);
 }
 
+int cnid_is_valid(const cnid_table* table, const char* text, size_t len, int rules) {
+  return IsValid(table, text, len, rules, cnid::lib::TodayHere());
+}
+
+int cnid_is_valid_on(const cnid_table* table, const char* text, size_t len, int rules,
+                     cnid_date today) {
+  return IsValid(table, text, len, rules, DayOf(today));
+}
+
 const char* cnid_finding_text(int number, int lang) {
   if (number < 1 || number >= static_cast<int>(cnid::kFindingSlots)) return nullptr;
   const auto n = static_cast<cnid::ErrorNumber>(number);
@@ -157,8 +186,7 @@ int cnid_to18(const cnid_table* table, const char* text, size_t len, int century
   if (century >= 18 && century <= 20) rule = cnid::CenturyRule::Fixed(century);
   if (!rule) return Misuse("century must be 0 (from today), 18, 19 or 20");
   // The whole text: the conversion refuses a stray character anywhere.
-  const cnid::lib::GbkNumber typed =
-      cnid::lib::ThisThreadsNumberText().Read({text, len}, std::string_view::npos);
+  const cnid::lib::GbkNumber typed = cnid::lib::ReadNumber({text, len}, std::string_view::npos);
   std::string result;
   cnid_verdict verdict;
   const int converted =
@@ -174,8 +202,7 @@ int cnid_to15(const cnid_table* table, const char* text, size_t len, int rules, 
   if (const int misuse = CheckArguments(table, text, out)) return misuse;
   const auto chosen = RulesOf(rules);
   if (!chosen) return Misuse("rules must be CNID_RULES_STRICT or CNID_RULES_MENU");
-  const cnid::lib::GbkNumber number =
-      cnid::lib::ThisThreadsNumberText().Read({text, len}, kCharactersRead);
+  const cnid::lib::GbkNumber number = cnid::lib::ReadNumber({text, len}, kCharactersRead);
   std::string result;
   cnid_verdict verdict;
   const int converted = cnid::lib::ConvertToFifteen(number, *chosen, cnid::lib::TodayHere(),

@@ -18,23 +18,36 @@ bool SeventeenDigits(std::string_view number) {
          std::all_of(number.begin(), number.begin() + 17, [](char c) { return IsDigit(c); });
 }
 
-/// `verdict` on `number` as the interface gives it.
-int FillVerdict(std::string_view number, const Verdict& verdict, cnid_verdict& out) {
+/// The check character that positions 1..17 of `number` call for, where they
+/// are 17 digits: the one the rules named beside error 7, the one a passed
+/// number carries, or else worked out.
+char ExpectedCheck(std::string_view number, const Verdict& verdict) {
+  if (verdict.expected_check != 0) return verdict.expected_check;
+  if (verdict.valid()) return static_cast<char>(UpperCase(static_cast<uint8_t>(number[17])));
+  return SeventeenDigits(number) ? CheckCharacter(number) : 0;
+}
+
+/// `verdict` (its findings) on `number` as the interface gives it, judged on
+/// `today`. The interface names the region by its code alone, so the holder's
+/// facts are read from the digits of a number the rules passed, which has 17
+/// digits and its check character, without the region's row in the table.
+int FillVerdict(std::string_view number, const Verdict& verdict, LocalDate today,
+                cnid_verdict& out) {
   out = cnid_verdict{};
   out.finding_count = verdict.errors.count();
   for (int k = 1; k <= verdict.errors.count(); ++k) {
     out.findings[k - 1] = static_cast<unsigned char>(verdict.errors.at(k));
   }
-  // Core names the check character only where error 7 stands; the interface
-  // names it wherever positions 1..17 call for one.
-  out.expected_check = SeventeenDigits(number) ? CheckCharacter(number) : 0;
-  if (!verdict.holder) {
+  out.expected_check = ExpectedCheck(number, verdict);
+  if (!verdict.valid()) {
     out.region_code = -1;
     out.age = -1;
     out.same_birthday = -1;
     return 0;
   }
-  const HolderFacts& holder = *verdict.holder;
+  const HolderFacts holder =
+      DescribeHolder(DigitsValue(number.substr(0, 6)), RegionTable::Listing{},
+                     ReadBirthDate(number.substr(6, 8)), DigitsValue(number.substr(14, 3)), today);
   out.valid = 1;
   out.region_code = holder.region_code;
   out.birth = {holder.birth.year, holder.birth.month, holder.birth.day};
@@ -44,22 +57,31 @@ int FillVerdict(std::string_view number, const Verdict& verdict, cnid_verdict& o
   return 1;
 }
 
+/// Judge's findings on `text`, after those of `found_before`.
+Verdict Findings(std::string_view bytes, size_t characters, Rules rules, LocalDate today,
+                 const RegionTable& table, const ErrorList& found_before = {}) {
+  return Judge({.bytes = bytes, .characters = characters}, table, today, rules, found_before,
+               VerdictDetail::kFindings);
+}
+
 }  // namespace
 
 int JudgeInto(GbkNumber number, Rules rules, LocalDate today, const RegionTable& table,
               cnid_verdict& out) {
-  const Verdict verdict =
-      Judge({.bytes = number.bytes, .characters = number.characters}, table, today, rules);
-  return FillVerdict(number.bytes, verdict, out);
+  const Verdict verdict = Findings(number.bytes, number.characters, rules, today, table);
+  return FillVerdict(number.bytes, verdict, today, out);
+}
+
+int Passes(GbkNumber number, Rules rules, LocalDate today, const RegionTable& table) {
+  return Findings(number.bytes, number.characters, rules, today, table).valid() ? 1 : 0;
 }
 
 int ConvertToEighteen(std::string_view typed, CenturyRule century, LocalDate today,
                       const RegionTable& table, std::string& result, cnid_verdict& out) {
   ErrorList found;
   result = BuildEighteenDigitCandidate(typed, century, table, found);
-  const Verdict verdict =
-      Judge({.bytes = result, .characters = result.size()}, table, today, Rules::kStrict, found);
-  return FillVerdict(result, verdict, out);
+  const Verdict verdict = Findings(result, result.size(), Rules::kStrict, today, table, found);
+  return FillVerdict(result, verdict, today, out);
 }
 
 int ConvertToFifteen(GbkNumber number, Rules rules, LocalDate today, const RegionTable& table,

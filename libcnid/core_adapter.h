@@ -31,6 +31,11 @@ struct GbkNumber {
 int JudgeInto(GbkNumber number, Rules rules, LocalDate today, const RegionTable& table,
               cnid_verdict& out);
 
+/// Whether `rules` pass `number` on the day `today`: JudgeInto's result, found
+/// from the findings alone, without reading the region's row or the holder's
+/// facts. Allocates nothing.
+int Passes(GbkNumber number, Rules rules, LocalDate today, const RegionTable& table);
+
 /// The 15-to-18 conversion of `typed` (GBK) with the century of `century`, as
 /// `cnid convert` makes it: the conversion's own findings (13, 14, 2), then the
 /// strict rules on the result. `result` receives the 18-character candidate.

@@ -77,11 +77,14 @@ std::vector<std::string> Prefixes(std::string_view list) {
 std::optional<cnid::GenerationRequest> RequestOf(const cnid_generator_options& options,
                                                  std::chrono::year_month_day today) {
   cnid::GenerationRequest request{.unique = options.unique != 0};
-  if (options.has_seed && options.seed > UINT32_MAX) {
+  // The generator's source takes 32 bits; a low half wider than that (unsigned
+  // long has 64 bits on LP64) would be cut, not refused.
+  if (options.has_seed && (options.seed_high != 0 || options.seed_low > UINT32_MAX)) {
     Misuse("the seed lies above 4294967295");
     return std::nullopt;
   }
-  request.seed = options.has_seed ? static_cast<uint32_t>(options.seed) : std::random_device()();
+  request.seed =
+      options.has_seed ? static_cast<uint32_t>(options.seed_low) : std::random_device()();
   if (options.region != nullptr) request.regions.prefixes = Prefixes(options.region);
   if (options.sex != nullptr) {
     const std::string_view sex = options.sex;

@@ -7,7 +7,6 @@ namespace cnid::lib {
 NumberText::NumberText() : to_gbk_("UTF-8", "GBK") {}
 
 GbkNumber NumberText::Read(std::string_view text, size_t characters) {
-  if (IsAscii(text)) return {text, text.size()};
   MakeReadable(text, TextEncoding::kUtf8, replaced_);
   const size_t count = CountCharacters(text, TextEncoding::kUtf8);
   gbk_.clear();
@@ -15,9 +14,10 @@ GbkNumber NumberText::Read(std::string_view text, size_t characters) {
   return {gbk_, count};
 }
 
-NumberText& ThisThreadsNumberText() {
+GbkNumber ReadNumber(std::string_view text, size_t characters) {
+  if (IsAscii(text)) return {text, text.size()};
   thread_local NumberText reader;
-  return reader;
+  return reader.Read(text, characters);
 }
 
 LocalDate TodayHere() {

@@ -16,14 +16,14 @@ namespace cnid::lib {
 /// as `cnid check` reads its UTF-8 input by default: a byte that starts no
 /// character counts as one character and reads as "?", and so does a character
 /// that GBK cannot hold. ASCII, the shape of almost every number, passes
-/// untouched; other texts go through buffers that are kept, so that after the
-/// first few numbers nothing is allocated. One per thread.
+/// untouched (ReadNumber); other texts go through buffers that are kept, so
+/// that after the first few numbers nothing is allocated. One per thread.
 class NumberText {
  public:
   NumberText();
 
   /// `text` with its first `characters` characters (npos: all) as GBK, valid
-  /// until the next call.
+  /// until the next call. Converts even ASCII, which ReadNumber passes by.
   GbkNumber Read(std::string_view text, size_t characters);
 
  private:
@@ -32,8 +32,10 @@ class NumberText {
   std::string gbk_;
 };
 
-/// This thread's reader.
-NumberText& ThisThreadsNumberText();
+/// `text` as the rules read it, through this thread's reader; ASCII passes
+/// without touching the reader, whose thread-local storage a library loaded at
+/// run time reaches only through a call.
+GbkNumber ReadNumber(std::string_view text, size_t characters);
 
 /// The local date now, looked up again only when the clock's second changes.
 LocalDate TodayHere();

@@ -90,6 +90,13 @@ void RequireDay(const Judging& judging, cnid_date today) {
   }
 }
 
+/// Whether the rules pass `text`: the quick question, without the verdict's facts.
+bool PassesOn(const Judging& judging, std::string_view text, cnid_date today) {
+  // The arguments are checked before, so the C interface cannot report a misuse.
+  return cnid_is_valid_on(judging.table->c(), text.data(), text.size(),
+                          static_cast<int>(judging.rules), today) == 1;
+}
+
 cnid_verdict JudgeOn(const Judging& judging, std::string_view text, cnid_date today) {
   cnid_verdict verdict;
   // The arguments are checked before, so the C interface cannot report a misuse.
@@ -258,13 +265,32 @@ Batch ReadBatch(py::handle texts) {
   return batch;
 }
 
-Verdict Check(py::handle text, const std::string& regions, bool permits, const std::string& rules,
-              py::handle today) {
+/// One number's text and how and on which day it is judged, its arguments checked.
+struct OneNumber {
+  std::string_view bytes;
+  Judging judging;
+  cnid_date day;
+};
+
+OneNumber ReadOneNumber(py::handle text, const std::string& regions, bool permits,
+                        const std::string& rules, py::handle today) {
   const std::string_view bytes = Utf8Of(text, "text");
   const Judging judging = JudgingOf(regions, permits, rules);
   const cnid_date day = DayOfJudging(today);
   RequireDay(judging, day);
-  return Verdict{JudgeOn(judging, bytes, day), judging.table};
+  return {bytes, judging, day};
+}
+
+Verdict Check(py::handle text, const std::string& regions, bool permits, const std::string& rules,
+              py::handle today) {
+  const OneNumber one = ReadOneNumber(text, regions, permits, rules, today);
+  return Verdict{JudgeOn(one.judging, one.bytes, one.day), one.judging.table};
+}
+
+bool IsValid(py::handle text, const std::string& regions, bool permits, const std::string& rules,
+             py::handle today) {
+  const OneNumber one = ReadOneNumber(text, regions, permits, rules, today);
+  return PassesOn(one.judging, one.bytes, one.day);
 }
 
 py::object CheckMany(py::handle texts, const std::string& regions, bool permits,
@@ -278,7 +304,7 @@ py::object CheckMany(py::handle texts, const std::string& regions, bool permits,
     py::array_t<bool> valid(static_cast<py::ssize_t>(count));
     bool* out = valid.mutable_data();
     py::gil_scoped_release unlocked;
-    for (size_t i = 0; i < count; ++i) out[i] = JudgeOn(judging, batch.texts[i], today).valid != 0;
+    for (size_t i = 0; i < count; ++i) out[i] = PassesOn(judging, batch.texts[i], today);
     return valid;
   }
   std::vector<cnid_verdict> verdicts(count);
@@ -364,7 +390,7 @@ py::list Generate(py::handle count, py::handle seed, py::handle region, py::hand
       throw py::value_error("seed must lie from 0 to 4294967295");
     }
     options.has_seed = 1;
-    options.seed = static_cast<unsigned long long>(value);
+    options.seed_low = static_cast<unsigned long>(value);
   }
   const std::optional<std::string> region_text = OptionText(region, "region");
   const std::optional<std::string> born_text = OptionText(born, "born");
@@ -464,13 +490,9 @@ PYBIND11_MODULE(_cnid, m) {
         py::arg("permits") = false, py::arg("rules") = "strict", py::arg("today") = py::none(),
         (std::string("check(text) -> Verdict: judges one number by every rule.\n\n") + regions_doc)
             .c_str());
-  m.def(
-      "is_valid",
-      [](py::handle text, const std::string& regions, bool permits, const std::string& rules,
-         py::handle today) { return Check(text, regions, permits, rules, today).Valid(); },
-      py::arg("text"), py::kw_only(), py::arg("regions") = "all", py::arg("permits") = false,
-      py::arg("rules") = "strict", py::arg("today") = py::none(),
-      "is_valid(text) -> bool: True when no rule fails.");
+  m.def("is_valid", &IsValid, py::arg("text"), py::kw_only(), py::arg("regions") = "all",
+        py::arg("permits") = false, py::arg("rules") = "strict", py::arg("today") = py::none(),
+        "is_valid(text) -> bool: True when no rule fails.");
   m.def("check_many", &CheckMany, py::arg("texts"), py::kw_only(), py::arg("regions") = "all",
         py::arg("permits") = false, py::arg("rules") = "strict", py::arg("today") = py::none(),
         py::arg("valid_only") = false,

@@ -85,8 +85,13 @@ bool Judge(sqlite3_context* context, sqlite3_value** argv, cnid_verdict* verdict
 }
 
 void Valid(sqlite3_context* context, int, sqlite3_value** argv) {
-  cnid_verdict verdict;
-  if (Judge(context, argv, &verdict)) sqlite3_result_int(context, verdict.valid);
+  const char* text = nullptr;
+  int size = 0;
+  if (!TextArgument(context, argv[0], &text, &size)) return;
+  // Only whether the number passes: neither its region's name nor its holder's
+  // facts are looked at.
+  sqlite3_result_int(context, cnid_is_valid_on(TableOf(context), text, static_cast<size_t>(size),
+                                               CNID_RULES_STRICT, Today()));
 }
 
 void Errors(sqlite3_context* context, int, sqlite3_value** argv) {

@@ -106,6 +106,15 @@ CNID_API int cnid_check(const cnid_table* table, const char* text, size_t len, i
 CNID_API int cnid_check_on(const cnid_table* table, const char* text, size_t len, int rules,
                            cnid_date today, cnid_verdict* out);
 
+/* Whether `rules` pass the `len` bytes of `text`: cnid_check's result without
+ * the verdict, for the filter that needs no more. The region's name and the
+ * holder's facts are never looked at, which makes it the faster question.
+ * 1 valid, 0 invalid, CNID_MISUSE. */
+CNID_API int cnid_is_valid(const cnid_table* table, const char* text, size_t len, int rules);
+/* The same with `today` in place of the local date (for finding 16). */
+CNID_API int cnid_is_valid_on(const cnid_table* table, const char* text, size_t len, int rules,
+                              cnid_date today);
+
 /* The text of finding `number` in `lang` (UTF-8); NULL for no such finding. */
 CNID_API const char* cnid_finding_text(int number, int lang);
 
@@ -127,7 +136,9 @@ typedef struct cnid_generator cnid_generator;
 
 typedef struct cnid_generator_options {
   int has_seed;                 /* 0: a seed from the system */
-  unsigned long long seed;
+  unsigned long seed_low;       /* the seed, seed_high * 2^32 + seed_low, in two */
+  unsigned long seed_high;      /* halves of 32 bits, which C89's unsigned long holds
+                                   everywhere; today up to 4294967295: seed_high 0 */
   const char* region;           /* NULL or as `generate --region` */
   const char* born;             /* NULL or as `generate --born` */
   const char* age;              /* NULL or as `generate --age` */

@@ -109,7 +109,17 @@ class Table {
         cnid_check_on(table_, text.data(), text.size(), static_cast<int>(rules), today, &verdict));
     return Verdict(verdict);
   }
-  bool IsValid(std::string_view text) const { return Check(text).valid(); }
+  /// Whether `rules` pass `text`: the verdict's validity, found faster than the
+  /// whole verdict.
+  bool IsValid(std::string_view text, Rules rules = Rules::kStrict) const {
+    return detail::Checked(
+               cnid_is_valid(table_, text.data(), text.size(), static_cast<int>(rules))) == 1;
+  }
+  /// The same with `today` in place of the local date.
+  bool IsValidOn(std::string_view text, cnid_date today, Rules rules = Rules::kStrict) const {
+    return detail::Checked(cnid_is_valid_on(table_, text.data(), text.size(),
+                                            static_cast<int>(rules), today)) == 1;
+  }
 
   /// 15 -> 18 with `century` (CNID_CENTURY_FROM_TODAY, 18, 19 or 20); nothing
   /// when refused.

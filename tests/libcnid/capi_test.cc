@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -169,6 +170,9 @@ TEST(CApi, JudgesEveryCraftedNumberUnderBothRules) {
       const int result = cnid_check_on(table.get(), row.number.data(), row.number.size(), rules,
                                        kJudgedOn, &verdict);
       ExpectVerdict(row, rules == CNID_RULES_MENU ? row.menu : row.strict, verdict, result);
+      EXPECT_EQ(
+          cnid_is_valid_on(table.get(), row.number.data(), row.number.size(), rules, kJudgedOn),
+          result);
     }
   }
 }
@@ -205,6 +209,7 @@ TEST(CApi, JudgingAllocatesNothing) {
       cnid_verdict verdict;
       cnid_check(table.get(), row.number.data(), row.number.size(), CNID_RULES_STRICT, &verdict);
       cnid_check(table.get(), "\xe4\xb8\xad\xff", 4, CNID_RULES_MENU, &verdict);
+      cnid_is_valid(table.get(), row.number.data(), row.number.size(), CNID_RULES_STRICT);
     }
   };
   judge_all();  // this thread's buffers, once
@@ -245,6 +250,11 @@ TEST(CApi, MisuseFailsWithAReason) {
       {"bad rules", cnid_check(table.get(), number, 18, 7, &verdict)},
       {"no such day",
        cnid_check_on(table.get(), number, 18, CNID_RULES_STRICT, {2026, 2, 29}, &verdict)},
+      {"is_valid null table", cnid_is_valid(nullptr, number, 18, CNID_RULES_STRICT)},
+      {"is_valid null text", cnid_is_valid(table.get(), nullptr, 0, CNID_RULES_STRICT)},
+      {"is_valid bad rules", cnid_is_valid(table.get(), number, 18, 2)},
+      {"is_valid no such day",
+       cnid_is_valid_on(table.get(), number, 18, CNID_RULES_MENU, {2026, 13, 1})},
       {"bad century", cnid_to18(table.get(), "110105491231002", 15, 17, out, nullptr)},
       {"to15 null out", cnid_to15(table.get(), number, 18, CNID_RULES_STRICT, nullptr, nullptr)},
       {"to15 bad rules", cnid_to15(table.get(), number, 18, -3, out, nullptr)},
@@ -394,10 +404,10 @@ TEST(CApi, GeneratorWithASeedRepeatsItselfAndMakesValidNumbers) {
   const TableHandle table = Open("all");
   cnid_generator_options options{};
   options.has_seed = 1;
-  options.seed = 42;
+  options.seed_low = 42;
   const auto first = Generate(table.get(), &options, 2000);
   EXPECT_EQ(Generate(table.get(), &options, 2000), first);
-  options.seed = 43;
+  options.seed_low = 43;
   EXPECT_NE(Generate(table.get(), &options, 2000), first);
   ASSERT_EQ(first.size(), 2000U);
   for (const std::string& number : first) {
@@ -464,10 +474,10 @@ TEST(CApi, GeneratorRefusesWhatCannotBeMet) {
          o.unique = 1;
          o.invalid = "check";
        }},
-      {"seed",
+      {"seed's high half",
        [](Options& o) {
          o.has_seed = 1;
-         o.seed = 1ULL << 32;
+         o.seed_high = 1;
        }},
   };
   for (const auto& c : cases) {
@@ -475,6 +485,13 @@ TEST(CApi, GeneratorRefusesWhatCannotBeMet) {
     c.ask(options);
     EXPECT_EQ(cnid_generator_open(table.get(), &options), nullptr) << c.what;
     EXPECT_STRNE(cnid_last_error(), "") << c.what;
+  }
+  // Where unsigned long is wider than 32 bits, the low half alone can overflow.
+  if (sizeof(unsigned long) > 4) {
+    Options options{};
+    options.has_seed = 1;
+    options.seed_low = static_cast<unsigned long>(UINT32_MAX) + 1;
+    EXPECT_EQ(cnid_generator_open(table.get(), &options), nullptr);
   }
 }
 

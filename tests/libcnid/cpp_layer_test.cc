@@ -21,6 +21,11 @@ TEST(CppLayer, TableJudgesConvertsAndNames) {
   EXPECT_EQ(valid.same_birthday(), 0);
   EXPECT_EQ(valid.birth()->year, 1949);
 
+  EXPECT_TRUE(table->IsValid("11010519491231002X"));
+  // Born after the day of judging: the strict rules refuse what the menu's pass.
+  EXPECT_FALSE(table->IsValidOn("11010519491231002X", {1949, 12, 30}));
+  EXPECT_TRUE(table->IsValidOn("11010519491231002X", {1949, 12, 30}, cnid::Rules::kMenu));
+
   const cnid::Verdict invalid = table->Check("110105194912310020");
   EXPECT_FALSE(invalid.valid());
   EXPECT_EQ(invalid.findings(), std::vector<int>{7});
@@ -45,6 +50,8 @@ TEST(CppLayer, MisuseThrowsAndBadChoicesGiveNothing) {
   EXPECT_THROW(table->Check("11010519491231002X", static_cast<cnid::Rules>(5)),
                std::invalid_argument);
   EXPECT_THROW(table->To18("110105491231002", 21), std::invalid_argument);
+  EXPECT_THROW(table->IsValid("11010519491231002X", static_cast<cnid::Rules>(5)),
+               std::invalid_argument);
 }
 
 TEST(CppLayer, TableAndGeneratorMoveAndCloseOnce) {

@@ -57,6 +57,8 @@ def facts(verdict):
 def test_crafted_numbers(rules):
     texts = [unescaped(row["number"]) for row in CRAFTED]
     batch = cnid.check_many(texts, regions="2011", rules=rules, today=JUDGED_ON)
+    valid = cnid.check_many(texts, regions="2011", rules=rules, today=JUDGED_ON, valid_only=True)
+    assert valid.tolist() == [not findings(row[rules]) for row in CRAFTED]
     for row, text, verdict in zip(CRAFTED, texts, batch, strict=True):
         expected = findings(row[rules])
         one = cnid.check(text, regions="2011", rules=rules, today=JUDGED_ON)
@@ -196,7 +198,9 @@ def test_verdicts_equal_the_command_lines_on_generated_numbers(tmp_path):
                             capture_output=True, text=True).stdout.splitlines()
     texts = numbers.read_text().splitlines()
     verdicts = cnid.check_many(texts)
+    valid = cnid.check_many(texts, valid_only=True)
     assert datetime.date.today() == today, "the day changed while judging; run again"
+    assert valid.tolist() == [verdict.valid for verdict in verdicts]
     assert len(judged) == len(texts) == len(verdicts) == 100000
     kinds = set()
     for text, line, verdict in zip(texts, judged, verdicts, strict=True):
