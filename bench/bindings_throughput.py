@@ -1,10 +1,15 @@
 #!/usr/bin/python3
-"""Times the bindings against the command line on the same numbers, and prints the
+"""Times the bindings beside their yardsticks on the same numbers, and prints the
 ratios they are judged by:
 
+- cnid.check_many(valid_only=True) against python-stdnum's stdnum.cn.ric.is_valid,
+  called once a number (the aim: at least 1000 times faster). stdnum is timed on a
+  sample of STDNUM_SAMPLE numbers, once, and its time scaled to the whole count:
+  at about a quarter of a millisecond a number, a million would take minutes;
 - cnid.check_many over the numbers (valid_only, and as verdicts) against
   `cnid check --count` reading them from a file (the aim: within 3 times);
-- cnid.check one number at a time against check_many (the aim: within 20 times);
+- cnid.check one number at a time against check_many's verdicts, and cnid.is_valid
+  against check_many(valid_only=True), per number (the aim: within 20 times);
 - SQLite: SELECT count(*) FROM t WHERE cnid_valid(id) against
   WHERE length(id) = 18 on the same table (the aim: within 2 times).
 
@@ -13,11 +18,14 @@ ratios they are judged by:
 
 Half of the numbers are valid, half spoilt by `cnid generate --invalid` in every
 way it knows; the table of ROWS rows repeats them. Each figure is the median of
-ROUNDS runs, the programs alternating. Debian's Python 3 runs it: the module is
+ROUNDS runs of CPU time (user + sys, of this process and of the program it runs:
+the machine may be shared) and of wall time; the ratios are of CPU time. The load
+average is printed before and after. Debian's Python 3 runs it: the module is
 built for it, and its sqlite3 module loads extensions.
 """
 
 import os
+import resource
 import sqlite3
 import statistics
 import subprocess
@@ -25,33 +33,54 @@ import sys
 import tempfile
 import time
 
+from stdnum.cn import ric
+
 build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build-test")
 count = int(sys.argv[2]) if len(sys.argv) > 2 else 1_000_000
 rows = int(sys.argv[3]) if len(sys.argv) > 3 else 10_000_000
 rounds = int(sys.argv[4]) if len(sys.argv) > 4 else 3
+STDNUM_SAMPLE = 20_000
 program = os.path.join(build, "cnid")
 sys.path.insert(0, os.path.join(build, "python"))
 import cnid  # noqa: E402  (from the build named above)
 
 
-def median_seconds(run):
-    times = []
-    for _ in range(rounds):
-        start = time.perf_counter()
-        run()
-        times.append(time.perf_counter() - start)
-    return statistics.median(times)
+def cpu_seconds():
+    """CPU time so far of this process and of the children it has waited for."""
+    children = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return time.process_time() + children.ru_utime + children.ru_stime
 
 
-def line(what, seconds, per=None, reference=None, aim=None):
-    text = f"{what:<52} {seconds:8.3f} s"
-    if per:
-        text += f"  {seconds / per * 1e9:8.1f} ns a number"
+def timed(run):
+    """(CPU, wall) seconds of one run."""
+    cpu, wall = cpu_seconds(), time.perf_counter()
+    run()
+    return cpu_seconds() - cpu, time.perf_counter() - wall
+
+
+def median_times(run, times=rounds):
+    """The medians of the CPU and of the wall seconds of `times` runs."""
+    runs = [timed(run) for _ in range(times)]
+    return statistics.median(c for c, _ in runs), statistics.median(w for _, w in runs)
+
+
+def line(what, seconds, per, reference=None, aim=None, faster=False):
+    """One figure: CPU and wall, CPU per number, and its ratio to `reference`'s CPU
+    against the aim (at most `aim` times, or with `faster` at least `aim` times
+    faster)."""
+    cpu, wall = seconds
+    text = f"{what:<46} CPU {cpu:8.3f} s  wall {wall:8.3f} s  {cpu / per * 1e9:9.1f} ns a number"
     if reference:
-        text += f"  {seconds / reference:6.2f}x"
+        ratio = reference[0] / cpu if faster else cpu / reference[0]
+        text += f"  {ratio:8.2f}x" + (" faster" if faster else "")
         if aim:
-            text += f" (aim: at most {aim}x)"
+            met = ratio >= aim if faster else ratio <= aim
+            text += f" (aim: {'at least' if faster else 'at most'} {aim}x: {'met' if met else 'missed'})"
     print(text, flush=True)
+
+
+def load():
+    return " ".join(f"{figure:.2f}" for figure in os.getloadavg())
 
 
 with tempfile.TemporaryDirectory() as work:
@@ -64,18 +93,26 @@ with tempfile.TemporaryDirectory() as work:
     with open(path) as file:
         numbers = file.read().splitlines()
 
-    print(f"{count} numbers, {rows} rows, median of {rounds}")
+    print(f"{count} numbers, {rows} rows, median of {rounds}; load average {load()}")
     # The first array of booleans imports NumPy: no part of judging.
     cnid.check_many(numbers[:1], valid_only=True)
-    command = median_seconds(lambda: subprocess.run(
+    command = median_times(lambda: subprocess.run(
         [program, "check", "--count", path], stdout=subprocess.DEVNULL))
     line("cnid check --count FILE", command, count)
-    many = median_seconds(lambda: cnid.check_many(numbers, valid_only=True))
+    many = median_times(lambda: cnid.check_many(numbers, valid_only=True))
     line("cnid.check_many(list, valid_only=True)", many, count, command, 3)
-    verdicts = median_seconds(lambda: cnid.check_many(numbers))
+    verdicts = median_times(lambda: cnid.check_many(numbers))
     line("cnid.check_many(list) -> verdicts", verdicts, count, command)
-    one = median_seconds(lambda: [cnid.is_valid(number) for number in numbers])
-    line("cnid.is_valid, one at a time", one, count, many, 20)
+    one = median_times(lambda: [cnid.check(number) for number in numbers])
+    line("cnid.check, one at a time", one, count, verdicts, 20)
+    one_valid = median_times(lambda: [cnid.is_valid(number) for number in numbers])
+    line("cnid.is_valid, one at a time", one_valid, count, many, 20)
+    # Scaled to the whole count from its sample, so that it compares per number.
+    sample = numbers[:: max(1, count // STDNUM_SAMPLE)][:STDNUM_SAMPLE]
+    stdnum = [seconds * count / len(sample)
+              for seconds in timed(lambda: [ric.is_valid(number) for number in sample])]
+    line(f"stdnum ric.is_valid ({len(sample)} timed, scaled)", stdnum, count)
+    line("cnid.check_many(valid_only) against stdnum", many, count, stdnum, 1000, faster=True)
 
     db = sqlite3.connect(os.path.join(work, "numbers.db"))
     db.enable_load_extension(True)
@@ -87,9 +124,10 @@ with tempfile.TemporaryDirectory() as work:
     db.execute(f"DELETE FROM t WHERE rowid > {rows}")
     db.commit()
     db.execute("SELECT count(*) FROM t WHERE length(id) = 18").fetchone()  # into the cache
-    length = median_seconds(lambda: db.execute(
+    length = median_times(lambda: db.execute(
         "SELECT count(*) FROM t WHERE length(id) = 18").fetchone())
     line("SQLite WHERE length(id) = 18", length, rows)
-    valid = median_seconds(lambda: db.execute(
+    valid = median_times(lambda: db.execute(
         "SELECT count(*) FROM t WHERE cnid_valid(id)").fetchone())
     line("SQLite WHERE cnid_valid(id)", valid, rows, length, 2)
+    print(f"load average after: {load()}")

@@ -149,4 +149,13 @@ Verdict JudgeRuleByRule(NumberText text, const RegionTable& table, LocalDate tod
   return verdict;
 }
 
+bool Passes(NumberText text, const RegionTable& table, LocalDate today, Rules rules) {
+  // The rule walk finds something in every other shape: error 6 in a text too
+  // short for a check position or with another character there, error 1, 3 or 5
+  // in a field that is not all digits.
+  Verdict verdict;
+  return JudgeDigits(text, table, today, rules, VerdictDetail::kFindings, verdict) &&
+         verdict.valid();
+}
+
 }  // namespace cnid

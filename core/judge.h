@@ -80,6 +80,12 @@ Verdict JudgeRuleByRule(NumberText text, const RegionTable& table, LocalDate tod
 HolderFacts DescribeHolder(int32_t region_code, const RegionTable::Listing& region, BirthDate birth,
                            int32_t sequence, LocalDate today);
 
+/// Whether `text` passes `rules` on `today`, as Judge's verdict would say, for
+/// a reader that needs no findings. Only the commonest shape, 17 digits and a
+/// digit, X or x, can pass; any other fails without its findings being sought.
+/// No allocation.
+bool Passes(NumberText text, const RegionTable& table, LocalDate today, Rules rules);
+
 }  // namespace cnid
 
 #endif  // CNID_CORE_JUDGE_H_

@@ -61,6 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Require(judged.expected_check == reference.expected_check);
     Require(judged.holder.has_value() == reference.holder.has_value());
     if (judged.holder) Require(SameFacts(*judged.holder, *reference.holder));
+    Require(cnid::Passes(text, Table(), kToday, rules) == reference.valid());
   }
   return 0;
 }

@@ -73,7 +73,9 @@ int JudgeInto(GbkNumber number, Rules rules, LocalDate today, const RegionTable&
 }
 
 int Passes(GbkNumber number, Rules rules, LocalDate today, const RegionTable& table) {
-  return Findings(number.bytes, number.characters, rules, today, table).valid() ? 1 : 0;
+  return cnid::Passes({.bytes = number.bytes, .characters = number.characters}, table, today, rules)
+             ? 1
+             : 0;
 }
 
 int ConvertToEighteen(std::string_view typed, CenturyRule century, LocalDate today,

@@ -32,8 +32,8 @@ int JudgeInto(GbkNumber number, Rules rules, LocalDate today, const RegionTable&
               cnid_verdict& out);
 
 /// Whether `rules` pass `number` on the day `today`: JudgeInto's result, found
-/// from the findings alone, without reading the region's row or the holder's
-/// facts. Allocates nothing.
+/// without the findings' list, the region's row or the holder's facts.
+/// Allocates nothing.
 int Passes(GbkNumber number, Rules rules, LocalDate today, const RegionTable& table);
 
 /// The 15-to-18 conversion of `typed` (GBK) with the century of `century`, as

@@ -46,6 +46,7 @@ test_packages=(
   python3-pytest  # the Python module's tests
   python3-numpy   # check_many over arrays, and its result
   python3-pandas  # check_many over a Series
+  python3-stdnum  # python-stdnum, the yardstick bench/bindings_throughput.py times (only)
   sqlite3         # the shell that loads the extension in its tests
   pkgconf         # pkg-config: a C program is built against the installed libcnid
   tmux            # the real terminal the end-to-end tests drive

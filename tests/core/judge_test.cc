@@ -41,6 +41,7 @@ void ExpectSameAsRuleByRule(const std::string& number, size_t characters) {
     ASSERT_EQ(Findings(bare.errors), Findings(reference.errors)) << where();
     ASSERT_EQ(bare.expected_check, reference.expected_check) << where();
     ASSERT_FALSE(bare.holder) << where();
+    ASSERT_EQ(Passes(text, Table(), testing::kToday, rules), reference.valid()) << where();
     if (!judged.holder) continue;
     const HolderFacts& fast = *judged.holder;
     const HolderFacts& slow = *reference.holder;
