@@ -61,9 +61,12 @@ int CheckArguments(const cnid_table* table, const char* text, const void* out) {
 
 /// After the checks every judging call makes on its arguments, `judge` with the
 /// text as the rules read it, the rules and the day; a misuse returns its code.
+/// The day comes by reference, so that it is read whole only when judging: read
+/// at once from the narrower stores that have just made it, it would wait for
+/// them to reach the cache.
 template <typename JudgeNumber>
 int Judging(const cnid_table* table, const char* text, size_t len, int rules,
-            std::optional<cnid::LocalDate> today, JudgeNumber judge) {
+            const std::optional<cnid::LocalDate>& today, JudgeNumber judge) {
   if (table == nullptr) return Misuse("the table is NULL");
   if (text == nullptr) return Misuse("the text is NULL");
   const auto chosen = RulesOf(rules);
@@ -73,20 +76,20 @@ int Judging(const cnid_table* table, const char* text, size_t len, int rules,
 }
 
 int Check(const cnid_table* table, const char* text, size_t len, int rules,
-          std::optional<cnid::LocalDate> today, cnid_verdict* out) {
+          const std::optional<cnid::LocalDate>& today, cnid_verdict* out) {
   cnid::lib::ForgetLastError();
   if (out == nullptr) return Misuse("the place for the result is NULL");
   return Judging(table, text, len, rules, today,
-                 [&](cnid::lib::GbkNumber number, cnid::Rules chosen, cnid::LocalDate day) {
+                 [&](cnid::NumberText number, cnid::Rules chosen, cnid::LocalDate day) {
                    return cnid::lib::JudgeInto(number, chosen, day, table->table, *out);
                  });
 }
 
 int IsValid(const cnid_table* table, const char* text, size_t len, int rules,
-            std::optional<cnid::LocalDate> today) {
+            const std::optional<cnid::LocalDate>& today) {
   cnid::lib::ForgetLastError();
   return Judging(table, text, len, rules, today,
-                 [&](cnid::lib::GbkNumber number, cnid::Rules chosen, cnid::LocalDate day) {
+                 [&](cnid::NumberText number, cnid::Rules chosen, cnid::LocalDate day) {
                    return cnid::lib::Passes(number, chosen, day, table->table);
                  });
 }
@@ -186,7 +189,7 @@ int cnid_to18(const cnid_table* table, const char* text, size_t len, int century
   if (century >= 18 && century <= 20) rule = cnid::CenturyRule::Fixed(century);
   if (!rule) return Misuse("century must be 0 (from today), 18, 19 or 20");
   // The whole text: the conversion refuses a stray character anywhere.
-  const cnid::lib::GbkNumber typed = cnid::lib::ReadNumber({text, len}, std::string_view::npos);
+  const cnid::NumberText typed = cnid::lib::ReadNumber({text, len}, std::string_view::npos);
   std::string result;
   cnid_verdict verdict;
   const int converted =
@@ -202,7 +205,7 @@ int cnid_to15(const cnid_table* table, const char* text, size_t len, int rules, 
   if (const int misuse = CheckArguments(table, text, out)) return misuse;
   const auto chosen = RulesOf(rules);
   if (!chosen) return Misuse("rules must be CNID_RULES_STRICT or CNID_RULES_MENU");
-  const cnid::lib::GbkNumber number = cnid::lib::ReadNumber({text, len}, kCharactersRead);
+  const cnid::NumberText number = cnid::lib::ReadNumber({text, len}, kCharactersRead);
   std::string result;
   cnid_verdict verdict;
   const int converted = cnid::lib::ConvertToFifteen(number, *chosen, cnid::lib::TodayHere(),

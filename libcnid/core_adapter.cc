@@ -57,36 +57,34 @@ int FillVerdict(std::string_view number, const Verdict& verdict, LocalDate today
   return 1;
 }
 
-/// Judge's findings on `text`, after those of `found_before`.
-Verdict Findings(std::string_view bytes, size_t characters, Rules rules, LocalDate today,
-                 const RegionTable& table, const ErrorList& found_before = {}) {
-  return Judge({.bytes = bytes, .characters = characters}, table, today, rules, found_before,
-               VerdictDetail::kFindings);
+/// Judge's findings on `number`, after those of `found_before`.
+Verdict Findings(NumberText number, Rules rules, LocalDate today, const RegionTable& table,
+                 const ErrorList& found_before = {}) {
+  return Judge(number, table, today, rules, found_before, VerdictDetail::kFindings);
 }
 
 }  // namespace
 
-int JudgeInto(GbkNumber number, Rules rules, LocalDate today, const RegionTable& table,
+int JudgeInto(NumberText number, Rules rules, LocalDate today, const RegionTable& table,
               cnid_verdict& out) {
-  const Verdict verdict = Findings(number.bytes, number.characters, rules, today, table);
+  const Verdict verdict = Findings(number, rules, today, table);
   return FillVerdict(number.bytes, verdict, today, out);
 }
 
-int Passes(GbkNumber number, Rules rules, LocalDate today, const RegionTable& table) {
-  return cnid::Passes({.bytes = number.bytes, .characters = number.characters}, table, today, rules)
-             ? 1
-             : 0;
+int Passes(NumberText number, Rules rules, LocalDate today, const RegionTable& table) {
+  return cnid::Passes(number, table, today, rules) ? 1 : 0;
 }
 
 int ConvertToEighteen(std::string_view typed, CenturyRule century, LocalDate today,
                       const RegionTable& table, std::string& result, cnid_verdict& out) {
   ErrorList found;
   result = BuildEighteenDigitCandidate(typed, century, table, found);
-  const Verdict verdict = Findings(result, result.size(), Rules::kStrict, today, table, found);
+  const Verdict verdict =
+      Findings({.bytes = result, .characters = result.size()}, Rules::kStrict, today, table, found);
   return FillVerdict(result, verdict, today, out);
 }
 
-int ConvertToFifteen(GbkNumber number, Rules rules, LocalDate today, const RegionTable& table,
+int ConvertToFifteen(NumberText number, Rules rules, LocalDate today, const RegionTable& table,
                      std::string& result, cnid_verdict& out) {
   const int valid = JudgeInto(number, rules, today, table, out);
   result = valid ? FifteenDigitForm(number.bytes) : std::string();

@@ -13,28 +13,21 @@
 #include "base/local_date.h"
 #include "cnid/cnid.h"
 #include "core/conversions.h"
+#include "core/judge.h"
 #include "core/regions/region_table.h"
 #include "core/validator.h"
 
 namespace cnid::lib {
 
-/// A number as the rules read it: its GBK bytes, of which the first 18
-/// characters must be there, and how many characters the whole text holds
-/// (what finding 15 counts).
-struct GbkNumber {
-  std::string_view bytes;
-  size_t characters = 0;
-};
-
 /// The verdict of `rules` on `number` on the day `today`, into `out`: 1 valid,
 /// 0 invalid. Allocates nothing.
-int JudgeInto(GbkNumber number, Rules rules, LocalDate today, const RegionTable& table,
+int JudgeInto(NumberText number, Rules rules, LocalDate today, const RegionTable& table,
               cnid_verdict& out);
 
 /// Whether `rules` pass `number` on the day `today`: JudgeInto's result, found
 /// without the findings' list, the region's row or the holder's facts.
 /// Allocates nothing.
-int Passes(GbkNumber number, Rules rules, LocalDate today, const RegionTable& table);
+int Passes(NumberText number, Rules rules, LocalDate today, const RegionTable& table);
 
 /// The 15-to-18 conversion of `typed` (GBK) with the century of `century`, as
 /// `cnid convert` makes it: the conversion's own findings (13, 14, 2), then the
@@ -43,7 +36,7 @@ int ConvertToEighteen(std::string_view typed, CenturyRule century, LocalDate tod
                       const RegionTable& table, std::string& result, cnid_verdict& out);
 
 /// The 15-digit form of `number` into `result`, when `rules` pass it.
-int ConvertToFifteen(GbkNumber number, Rules rules, LocalDate today, const RegionTable& table,
+int ConvertToFifteen(NumberText number, Rules rules, LocalDate today, const RegionTable& table,
                      std::string& result, cnid_verdict& out);
 
 }  // namespace cnid::lib

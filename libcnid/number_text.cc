@@ -4,9 +4,9 @@
 
 namespace cnid::lib {
 
-NumberText::NumberText() : to_gbk_("UTF-8", "GBK") {}
+NumberReader::NumberReader() : to_gbk_("UTF-8", "GBK") {}
 
-GbkNumber NumberText::Read(std::string_view text, size_t characters) {
+NumberText NumberReader::Read(std::string_view text, size_t characters) {
   MakeReadable(text, TextEncoding::kUtf8, replaced_);
   const size_t count = CountCharacters(text, TextEncoding::kUtf8);
   gbk_.clear();
@@ -14,9 +14,9 @@ GbkNumber NumberText::Read(std::string_view text, size_t characters) {
   return {gbk_, count};
 }
 
-GbkNumber ReadNumber(std::string_view text, size_t characters) {
+NumberText ReadNumber(std::string_view text, size_t characters) {
   if (IsAscii(text)) return {text, text.size()};
-  thread_local NumberText reader;
+  thread_local NumberReader reader;
   return reader.Read(text, characters);
 }
 

@@ -18,13 +18,13 @@ namespace cnid::lib {
 /// that GBK cannot hold. ASCII, the shape of almost every number, passes
 /// untouched (ReadNumber); other texts go through buffers that are kept, so
 /// that after the first few numbers nothing is allocated. One per thread.
-class NumberText {
+class NumberReader {
  public:
-  NumberText();
+  NumberReader();
 
   /// `text` with its first `characters` characters (npos: all) as GBK, valid
   /// until the next call. Converts even ASCII, which ReadNumber passes by.
-  GbkNumber Read(std::string_view text, size_t characters);
+  NumberText Read(std::string_view text, size_t characters);
 
  private:
   Recoder to_gbk_;
@@ -35,7 +35,7 @@ class NumberText {
 /// `text` as the rules read it, through this thread's reader; ASCII passes
 /// without touching the reader, whose thread-local storage a library loaded at
 /// run time reaches only through a call.
-GbkNumber ReadNumber(std::string_view text, size_t characters);
+NumberText ReadNumber(std::string_view text, size_t characters);
 
 /// The local date now, looked up again only when the clock's second changes.
 LocalDate TodayHere();
