@@ -54,7 +54,8 @@ cnid::Rules RulesNamed(const std::string& rules) {
 }
 
 /// The day of judging: `today`, a datetime.date, or None for the local date,
-/// taken once for a whole batch.
+/// taken once a call: a batch that runs across midnight is judged, all of it,
+/// on the day it began.
 cnid_date DayOfJudging(py::handle today) {
   if (today.is_none()) {
     const std::time_t now = std::time(nullptr);

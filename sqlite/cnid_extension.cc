@@ -12,7 +12,6 @@
 // leading zeros and cannot hold the check character X.
 #include <sqlite3ext.h>
 
-#include <ctime>
 #include <map>
 #include <memory>
 #include <string>
@@ -58,29 +57,18 @@ bool TextArgument(sqlite3_context* context, sqlite3_value* value, const char** t
   }
 }
 
-/// Today's local date, read from the clock and the time zone at most once a
-/// second on each thread: a table of millions of rows is judged without asking the
-/// time zone's rules once a row.
-cnid_date Today() {
-  thread_local std::time_t second = -1;
-  thread_local cnid_date today{};
-  const std::time_t now = std::time(nullptr);
-  if (now != second) {
-    std::tm local{};
-    localtime_r(&now, &local);
-    today = cnid_date{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
-    second = now;
-  }
-  return today;
-}
+// The day of judging is the library's local date, which it reads from the clock
+// once a second, not once a statement: SQLite keeps nothing for a statement's run
+// that a function of a column could hold it in (auxiliary data lasts only as
+// long as a constant argument), so a statement that runs across midnight judges
+// its later rows on the new day.
 
 /// Judges argument 0 by the strict rules; false when the function has answered.
 bool Judge(sqlite3_context* context, sqlite3_value** argv, cnid_verdict* verdict) {
   const char* text = nullptr;
   int size = 0;
   if (!TextArgument(context, argv[0], &text, &size)) return false;
-  cnid_check_on(TableOf(context), text, static_cast<size_t>(size), CNID_RULES_STRICT, Today(),
-                verdict);
+  cnid_check(TableOf(context), text, static_cast<size_t>(size), CNID_RULES_STRICT, verdict);
   return true;
 }
 
@@ -90,8 +78,8 @@ void Valid(sqlite3_context* context, int, sqlite3_value** argv) {
   if (!TextArgument(context, argv[0], &text, &size)) return;
   // Only whether the number passes: neither its region's name nor its holder's
   // facts are looked at.
-  sqlite3_result_int(context, cnid_is_valid_on(TableOf(context), text, static_cast<size_t>(size),
-                                               CNID_RULES_STRICT, Today()));
+  sqlite3_result_int(
+      context, cnid_is_valid(TableOf(context), text, static_cast<size_t>(size), CNID_RULES_STRICT));
 }
 
 void Errors(sqlite3_context* context, int, sqlite3_value** argv) {
