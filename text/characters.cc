@@ -1,6 +1,7 @@
 #include "text/characters.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "base/ascii.h"
 
@@ -196,9 +197,18 @@ bool MakeReadable(std::string_view& text, TextEncoding encoding, std::string& re
 }
 
 bool IsAscii(std::string_view text) {
-  uint8_t any = 0;
-  for (char byte : text) any |= static_cast<uint8_t>(byte);
-  return any < 0x80;
+  // Eight bytes at a time: a number's 18 bytes take two words and two bytes, and
+  // the test runs once for every number judged.
+  constexpr uint64_t kHighBits = 0x8080808080808080U;
+  uint64_t any = 0;
+  size_t at = 0;
+  for (; at + 8 <= text.size(); at += 8) {
+    uint64_t word = 0;
+    std::memcpy(&word, text.data() + at, 8);
+    any |= word;
+  }
+  for (; at < text.size(); ++at) any |= static_cast<uint8_t>(text[at]);
+  return (any & kHighBits) == 0;
 }
 
 }  // namespace cnid

@@ -133,6 +133,25 @@ TEST(Characters, CountingAndRepairingGoByWholeCharacters) {
             "\xE4\xB8\xAD\xE6\x96\x87");
 }
 
+// A byte of 0x80 or above anywhere, in a whole word of eight or in the bytes
+// after the last one, makes a text other than ASCII; 0x7F does not.
+TEST(Characters, AsciiIsEveryByteBelow0x80) {
+  for (size_t length = 0; length <= 25; ++length) {
+    const std::string ascii(length, '\x7F');
+    EXPECT_TRUE(IsAscii(ascii)) << length;
+    for (size_t at = 0; at < length; ++at) {
+      for (const char high : {'\x80', '\xFF'}) {
+        std::string text = ascii;
+        text[at] = high;
+        EXPECT_FALSE(IsAscii(text)) << length << " " << at;
+      }
+    }
+  }
+  // Bytes outside the view are not read.
+  const std::string number = "11010519491231002X\xE4";
+  EXPECT_TRUE(IsAscii(std::string_view(number).substr(0, 18)));
+}
+
 TEST(Characters, CharsetNamesInAnySpelling) {
   EXPECT_EQ(EncodingOfCharset("utf8"), TextEncoding::kUtf8);
   EXPECT_EQ(EncodingOfCharset("UTF-8"), TextEncoding::kUtf8);
