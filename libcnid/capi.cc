@@ -59,39 +59,38 @@ int CheckArguments(const cnid_table* table, const char* text, const void* out) {
   return 0;
 }
 
-/// After the checks every judging call makes on its arguments, `judge` with the
-/// text as the rules read it, the rules and the day; a misuse returns its code.
-/// The day comes by reference, so that it is read whole only when judging: read
-/// at once from the narrower stores that have just made it, it would wait for
-/// them to reach the cache.
-template <typename JudgeNumber>
-int Judging(const cnid_table* table, const char* text, size_t len, int rules,
-            const std::optional<cnid::LocalDate>& today, JudgeNumber judge) {
+/// The checks every judging call makes on its arguments: 0 with the rules to
+/// judge by in `chosen`, or the code of a misuse. The day comes by reference, so
+/// that it is read whole only when judging: read at once from the narrower
+/// stores that have just made it, it would wait for them to reach the cache.
+int CheckJudging(const cnid_table* table, const char* text, int rules,
+                 const std::optional<cnid::LocalDate>& today, cnid::Rules& chosen) {
   if (table == nullptr) return Misuse("the table is NULL");
   if (text == nullptr) return Misuse("the text is NULL");
-  const auto chosen = RulesOf(rules);
-  if (!chosen) return Misuse("rules must be CNID_RULES_STRICT or CNID_RULES_MENU");
+  const auto named = RulesOf(rules);
+  if (!named) return Misuse("rules must be CNID_RULES_STRICT or CNID_RULES_MENU");
   if (!today) return Misuse("today is not a day of the calendar");
-  return judge(cnid::lib::ReadNumber({text, len}, kCharactersRead), *chosen, *today);
+  chosen = *named;
+  return 0;
 }
 
 int Check(const cnid_table* table, const char* text, size_t len, int rules,
           const std::optional<cnid::LocalDate>& today, cnid_verdict* out) {
   cnid::lib::ForgetLastError();
   if (out == nullptr) return Misuse("the place for the result is NULL");
-  return Judging(table, text, len, rules, today,
-                 [&](cnid::NumberText number, cnid::Rules chosen, cnid::LocalDate day) {
-                   return cnid::lib::JudgeInto(number, chosen, day, table->table, *out);
-                 });
+  cnid::Rules chosen{};
+  if (const int misuse = CheckJudging(table, text, rules, today, chosen)) return misuse;
+  return cnid::lib::JudgeInto(cnid::lib::ReadNumber({text, len}, kCharactersRead), chosen, *today,
+                              table->table, *out);
 }
 
 int IsValid(const cnid_table* table, const char* text, size_t len, int rules,
             const std::optional<cnid::LocalDate>& today) {
   cnid::lib::ForgetLastError();
-  return Judging(table, text, len, rules, today,
-                 [&](cnid::NumberText number, cnid::Rules chosen, cnid::LocalDate day) {
-                   return cnid::lib::Passes(number, chosen, day, table->table);
-                 });
+  cnid::Rules chosen{};
+  if (const int misuse = CheckJudging(table, text, rules, today, chosen)) return misuse;
+  return cnid::lib::Passes(cnid::lib::ReadNumber({text, len}, kCharactersRead), chosen, *today,
+                           table->table);
 }
 
 /// Copies the result of a conversion that succeeded, or an empty text, into `out`.

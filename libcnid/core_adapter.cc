@@ -71,10 +71,6 @@ int JudgeInto(NumberText number, Rules rules, LocalDate today, const RegionTable
   return FillVerdict(number.bytes, verdict, today, out);
 }
 
-int Passes(NumberText number, Rules rules, LocalDate today, const RegionTable& table) {
-  return cnid::Passes(number, table, today, rules) ? 1 : 0;
-}
-
 int ConvertToEighteen(std::string_view typed, CenturyRule century, LocalDate today,
                       const RegionTable& table, std::string& result, cnid_verdict& out) {
   ErrorList found;

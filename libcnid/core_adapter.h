@@ -27,7 +27,9 @@ int JudgeInto(NumberText number, Rules rules, LocalDate today, const RegionTable
 /// Whether `rules` pass `number` on the day `today`: JudgeInto's result, found
 /// without the findings' list, the region's row or the holder's facts.
 /// Allocates nothing.
-int Passes(NumberText number, Rules rules, LocalDate today, const RegionTable& table);
+inline int Passes(NumberText number, Rules rules, LocalDate today, const RegionTable& table) {
+  return cnid::Passes(number, table, today, rules) ? 1 : 0;
+}
 
 /// The 15-to-18 conversion of `typed` (GBK) with the century of `century`, as
 /// `cnid convert` makes it: the conversion's own findings (13, 14, 2), then the

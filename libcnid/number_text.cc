@@ -14,8 +14,7 @@ NumberText NumberReader::Read(std::string_view text, size_t characters) {
   return {gbk_, count};
 }
 
-NumberText ReadNumber(std::string_view text, size_t characters) {
-  if (IsAscii(text)) return {text, text.size()};
+NumberText ReadThroughReader(std::string_view text, size_t characters) {
   thread_local NumberReader reader;
   return reader.Read(text, characters);
 }

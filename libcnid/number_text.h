@@ -32,10 +32,16 @@ class NumberReader {
   std::string gbk_;
 };
 
-/// `text` as the rules read it, through this thread's reader; ASCII passes
-/// without touching the reader, whose thread-local storage a library loaded at
-/// run time reaches only through a call.
-NumberText ReadNumber(std::string_view text, size_t characters);
+/// `text` (not all ASCII) as the rules read it, through this thread's reader.
+NumberText ReadThroughReader(std::string_view text, size_t characters);
+
+/// `text` as the rules read it. ASCII, the shape of almost every number, passes
+/// here, inline, without touching the reader, whose thread-local storage a
+/// library loaded at run time reaches only through a call.
+inline NumberText ReadNumber(std::string_view text, size_t characters) {
+  if (IsAscii(text)) return {text, text.size()};
+  return ReadThroughReader(text, characters);
+}
 
 /// The local date now, looked up again only when the clock's second changes.
 LocalDate TodayHere();
