@@ -87,10 +87,4 @@ const char* FindingMeaning(ErrorNumber n) {
   return "";
 }
 
-void ErrorList::Append(ErrorNumber n) {
-  if (count_ >= kCapacity) return;  // cannot happen under the rules; see the header
-  findings_[static_cast<size_t>(count_)] = n;
-  ++count_;
-}
-
 }  // namespace cnid

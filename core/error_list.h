@@ -66,7 +66,11 @@ class ErrorList {
   /// the validator, 2 from the 15-to-18 conversion, 2 from the strict rules), so
   /// an overfull list cannot occur; should it ever, the finding is dropped: the
   /// first ten stand, nothing is written past the last slot.
-  void Append(ErrorNumber n);
+  void Append(ErrorNumber n) {
+    if (count_ >= kCapacity) return;  // cannot happen under the rules; see above
+    findings_[static_cast<size_t>(count_)] = n;
+    ++count_;
+  }
   int count() const { return count_; }
   bool empty() const { return count_ == 0; }
   /// The k-th finding, 1-based, k in 1..count().

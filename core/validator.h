@@ -1,11 +1,14 @@
 #ifndef CNID_CORE_VALIDATOR_H_
 #define CNID_CORE_VALIDATOR_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <tuple>
 
 #include "base/local_date.h"
+#include "core/calendar.h"
 #include "core/error_list.h"
 #include "core/regions/region_table.h"
 
@@ -49,8 +52,37 @@ void CheckBirthDateText(std::string_view when, ErrorList& errors);
 /// reads them.
 BirthDate ReadBirthDate(std::string_view when);
 
+/// The one day rule that `month` selects: 10 for February, 11 for the 30-day
+/// months, 12 for every other month, an invalid one (0, 13 and above) included.
+inline void CheckDay(int32_t year, int32_t month, int32_t day, ErrorList& errors) {
+  switch (month) {
+    case 2:
+      if (day == 0 || day > 29 || (day == 29 && !IsLeapYear(year))) {
+        errors.Append(ErrorNumber::kFebruaryDayInvalid);
+      }
+      break;
+    case 4:
+    case 6:
+    case 9:
+    case 11:
+      if (day == 0 || day > 30) errors.Append(ErrorNumber::kShortMonthDayInvalid);
+      break;
+    default:
+      if (day == 0 || day > 31) errors.Append(ErrorNumber::kLongMonthDayInvalid);
+      break;
+  }
+}
+
+// The rules below are inline: the judge applies them to every number it reads,
+// and sees through them to the date it holds in registers.
+
 /// The birth-date rules on a date already read as numbers.
-void CheckBirthDate(BirthDate date, ErrorList& errors);
+inline void CheckBirthDate(BirthDate date, ErrorList& errors) {
+  // No upper bound on the year and no comparison with today: only the calendar.
+  if (date.year < kEarliestBirthYear) errors.Append(ErrorNumber::kYearTooEarly);
+  if (date.month < 1 || date.month > 12) errors.Append(ErrorNumber::kMonthInvalid);
+  CheckDay(date.year, date.month, date.day, errors);
+}
 
 /// The rules a number is judged by. The menu's are the interactive program's: a
 /// text is judged by its first 18 characters, and a birth date may lie in the
@@ -60,11 +92,23 @@ void CheckBirthDate(BirthDate date, ErrorList& errors);
 enum class Rules : uint8_t { kMenu, kStrict };
 
 /// Finding 15 unless the text is 18 characters long.
-void CheckLength(size_t characters, ErrorList& errors);
+inline void CheckLength(size_t characters, ErrorList& errors) {
+  constexpr size_t kNumberLength = 18;
+  if (characters != kNumberLength) errors.Append(ErrorNumber::kNotEighteenCharacters);
+}
 
 /// Finding 16 when `date` is a day of the calendar after `today`. A date the
 /// birth-date rules refuse is not a day, and lies neither before nor after.
-void CheckBornByToday(BirthDate date, LocalDate today, ErrorList& errors);
+inline void CheckBornByToday(BirthDate date, LocalDate today, ErrorList& errors) {
+  if (date.month < 1 || date.month > 12 || date.day < 1 ||
+      date.day > DaysInMonth(date.year, date.month)) {
+    return;
+  }
+  const std::tuple<int32_t, int32_t, int32_t> now{today.year, today.month, today.day};
+  if (std::tie(date.year, date.month, date.day) > now) {
+    errors.Append(ErrorNumber::kBornAfterToday);
+  }
+}
 
 }  // namespace cnid
 

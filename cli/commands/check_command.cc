@@ -55,6 +55,13 @@ int RunCheck(const CheckOptions& options, const Environment& environment) {
   settings.output = output;
   settings.lists = lists;
   settings.annotate = options.annotate;
+  // Cleaning changes the text before it is judged: every line goes through it.
+  if (!judging.clean) {
+    settings.ascii_lines = NumberRules{.regions = &regions,
+                                       .today = environment.today,
+                                       .rules = judging.rules,
+                                       .detail = judging.detail};
+  }
   const RecordStreamResult result = RunRecordStream(settings, environment, [&] {
     return std::make_unique<NumberJudge>(regions, environment.today, judging);
   });

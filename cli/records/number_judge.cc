@@ -10,8 +10,7 @@ constexpr size_t kCharactersRead = 18;
 }  // namespace
 
 NumberJudge::NumberJudge(const RegionTable& regions, LocalDate today, const JudgeOptions& options)
-    : regions_(regions),
-      today_(today),
+    : rules_{.regions = &regions, .today = today, .rules = options.rules, .detail = options.detail},
       options_(options),
       to_gbk_(IconvName(options.encoding), "GBK") {
   if (options.clean) cleaner_.emplace(options.encoding);
@@ -47,8 +46,7 @@ PreparedNumber NumberJudge::Prepare(std::string_view text, Record& record, size_
 
 bool NumberJudge::Make(std::string_view text, Record& record) {
   const PreparedNumber number = Prepare(text, record, kCharactersRead);
-  record.verdict = Judge({.bytes = number.gbk, .characters = number.characters}, regions_, today_,
-                         options_.rules, {}, options_.detail);
+  record.verdict = rules_.Judge(number.gbk, number.characters);
   return number.readable;
 }
 

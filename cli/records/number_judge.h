@@ -29,6 +29,22 @@ struct JudgeOptions {
   VerdictDetail detail = VerdictDetail::kHolderFacts;
 };
 
+/// The rules that judge one text: the region table, the day of judging, the
+/// rules chosen and how much of a verdict its reader needs.
+struct NumberRules {
+  const RegionTable* regions = nullptr;
+  LocalDate today;
+  Rules rules = Rules::kStrict;
+  VerdictDetail detail = VerdictDetail::kHolderFacts;
+
+  /// The verdict on `gbk`, the first characters of a text of `characters`
+  /// characters. A text of ASCII alone is its own GBK, one byte a character.
+  Verdict Judge(std::string_view gbk, size_t characters) const {
+    return cnid::Judge({.bytes = gbk, .characters = characters}, *regions, today, rules, {},
+                       detail);
+  }
+};
+
 /// One input text as the rules read it.
 struct PreparedNumber {
   /// GBK bytes: the first characters of the (cleaned) text, as many as asked for.
@@ -61,8 +77,7 @@ class NumberJudge : public RecordMaker {
   PreparedNumber Prepare(std::string_view text, Record& record, size_t characters);
 
  private:
-  const RegionTable& regions_;
-  LocalDate today_;
+  NumberRules rules_;
   JudgeOptions options_;
   std::optional<NumberCleaner> cleaner_;
   Recoder to_gbk_;

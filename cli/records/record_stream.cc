@@ -60,7 +60,11 @@ struct Row {
 class StreamWorker {
  public:
   StreamWorker(const RecordStreamSettings& settings, std::unique_ptr<RecordMaker> maker)
-      : settings_(settings), maker_(std::move(maker)), writer_(settings.output, settings.layout) {}
+      : settings_(settings), maker_(std::move(maker)), writer_(settings.output, settings.layout) {
+    if (!csv_rows() && !settings.input.header && !settings.annotate) {
+      ascii_lines_ = settings.ascii_lines;
+    }
+  }
 
   void Work(StreamJob& job) {
     job.output.clear();
@@ -90,6 +94,9 @@ class StreamWorker {
   /// Takes every row of `data`, the first starting on line `line`; returns the
   /// line after the last.
   uint64_t TakeRows(std::string_view data, uint64_t line, StreamJob& job) {
+    // Plain lines of numbers are commonly ASCII: the chunk is tested once, not
+    // line by line.
+    const bool all_ascii = ascii_lines_ && IsAscii(data);
     std::optional<CsvRowScanner> csv;
     std::optional<LineEndFinder> line_ends;
     if (csv_rows()) {
@@ -109,7 +116,11 @@ class StreamWorker {
                     .open_quote = at_file_end && csv && csv->in_quoted_field()};
       line += 1 + LineEndsWithin(bytes);
       at = end < data.size() ? end + LineEndLength(data, end) : end;
-      Take(row, job);
+      if (ascii_lines_ && !row.overlong && (all_ascii || IsAscii(bytes))) {
+        TakeAscii(bytes, job);
+      } else {
+        Take(row, job);
+      }
     }
     return line;
   }
@@ -146,6 +157,19 @@ class StreamWorker {
     }
     record_.overlong = row.overlong;
     if (row.overlong) record_.verdict.holder.reset();
+    Keep(row, job);
+  }
+
+  /// A plain line of ASCII alone, judged straight from the chunk.
+  void TakeAscii(std::string_view line, StreamJob& job) {
+    record_.text = line;
+    record_.verdict = ascii_lines_->Judge(line, line.size());
+    record_.overlong = false;
+    Keep(Row{.bytes = line, .line = 0, .overlong = false, .open_quote = false}, job);
+  }
+
+  /// Counts the record made of `row` and writes it where it is wanted.
+  void Keep(const Row& row, StreamJob& job) {
     job.totals.Add(record_);
     if (!settings_.lists || !Wanted(record_)) return;
     if (settings_.annotate) {
@@ -188,6 +212,7 @@ class StreamWorker {
 
   const RecordStreamSettings& settings_;
   std::unique_ptr<RecordMaker> maker_;
+  std::optional<NumberRules> ascii_lines_;
   RecordWriter writer_;
   Record record_;
   std::string field_;

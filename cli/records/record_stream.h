@@ -3,9 +3,11 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "cli/records/check_totals.h"
+#include "cli/records/number_judge.h"
 #include "cli/records/output_options.h"
 #include "cli/records/record_maker.h"
 #include "cli/records/record_writer.h"
@@ -27,6 +29,11 @@ struct RecordStreamSettings {
   /// check --annotate: each record is its input row as read, with the verdict's
   /// fields appended, and the header row gains their names prefixed "cnid_".
   bool annotate = false;
+  /// check without --clean: the rules that judge a line of ASCII alone straight
+  /// from the input, as the maker would judge it, without its conversions. Lines
+  /// of any other bytes, and the rows of CSV/TSV or of an input with a header,
+  /// go through the maker.
+  std::optional<NumberRules> ascii_lines = std::nullopt;
 };
 
 struct RecordStreamResult {
