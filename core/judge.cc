@@ -106,6 +106,14 @@ bool JudgeDigits(NumberText text, const RegionTable& table, LocalDate today, Rul
   return true;
 }
 
+/// Judge on a `verdict` that holds the findings of `found_before` and nothing else.
+void JudgeOnto(NumberText text, const RegionTable& table, LocalDate today, Rules rules,
+               const ErrorList& found_before, VerdictDetail detail, Verdict& verdict) {
+  if (JudgeDigits(text, table, today, rules, detail, verdict)) return;
+  verdict = JudgeRuleByRule(text, table, today, rules, found_before);
+  if (detail == VerdictDetail::kFindings) verdict.holder.reset();
+}
+
 }  // namespace
 
 HolderFacts DescribeHolder(int32_t region_code, const RegionTable::Listing& region, BirthDate birth,
@@ -122,10 +130,16 @@ Verdict Judge(NumberText text, const RegionTable& table, LocalDate today, Rules 
               const ErrorList& found_before, VerdictDetail detail) {
   Verdict verdict;
   verdict.errors = found_before;
-  if (JudgeDigits(text, table, today, rules, detail, verdict)) return verdict;
-  verdict = JudgeRuleByRule(text, table, today, rules, found_before);
-  if (detail == VerdictDetail::kFindings) verdict.holder.reset();
+  JudgeOnto(text, table, today, rules, found_before, detail, verdict);
   return verdict;
+}
+
+void JudgeInto(NumberText text, const RegionTable& table, LocalDate today, Rules rules,
+               VerdictDetail detail, Verdict& verdict) {
+  verdict.errors.Clear();
+  verdict.expected_check = 0;
+  verdict.holder.reset();
+  JudgeOnto(text, table, today, rules, {}, detail, verdict);
 }
 
 Verdict JudgeRuleByRule(NumberText text, const RegionTable& table, LocalDate today, Rules rules,

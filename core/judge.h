@@ -68,6 +68,11 @@ Verdict Judge(NumberText text, const RegionTable& table, LocalDate today, Rules 
               const ErrorList& found_before = {},
               VerdictDetail detail = VerdictDetail::kHolderFacts);
 
+/// Judge without found_before, into `verdict`, which a caller that judges many
+/// numbers keeps from one to the next: no verdict is made and cleared for each.
+void JudgeInto(NumberText text, const RegionTable& table, LocalDate today, Rules rules,
+               VerdictDetail detail, Verdict& verdict);
+
 /// Judge's verdict for any text, found field by field through Validate: the
 /// only way for a text of any other shape, and the model that Judge's way for
 /// the commonest shape must equal (its tests and fuzzer hold it to this).

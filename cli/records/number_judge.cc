@@ -46,7 +46,7 @@ PreparedNumber NumberJudge::Prepare(std::string_view text, Record& record, size_
 
 bool NumberJudge::Make(std::string_view text, Record& record) {
   const PreparedNumber number = Prepare(text, record, kCharactersRead);
-  record.verdict = rules_.Judge(number.gbk, number.characters);
+  rules_.Judge(number.gbk, number.characters, record.verdict);
   return number.readable;
 }
 

@@ -38,10 +38,10 @@ struct NumberRules {
   VerdictDetail detail = VerdictDetail::kHolderFacts;
 
   /// The verdict on `gbk`, the first characters of a text of `characters`
-  /// characters. A text of ASCII alone is its own GBK, one byte a character.
-  Verdict Judge(std::string_view gbk, size_t characters) const {
-    return cnid::Judge({.bytes = gbk, .characters = characters}, *regions, today, rules, {},
-                       detail);
+  /// characters, into `verdict`. A text of ASCII alone is its own GBK, one byte
+  /// a character.
+  void Judge(std::string_view gbk, size_t characters, Verdict& verdict) const {
+    JudgeInto({.bytes = gbk, .characters = characters}, *regions, today, rules, detail, verdict);
   }
 };
 
