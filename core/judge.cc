@@ -110,8 +110,7 @@ bool JudgeDigits(NumberText text, const RegionTable& table, LocalDate today, Rul
 void JudgeOnto(NumberText text, const RegionTable& table, LocalDate today, Rules rules,
                const ErrorList& found_before, VerdictDetail detail, Verdict& verdict) {
   if (JudgeDigits(text, table, today, rules, detail, verdict)) return;
-  verdict = JudgeRuleByRule(text, table, today, rules, found_before);
-  if (detail == VerdictDetail::kFindings) verdict.holder.reset();
+  verdict = JudgeRuleByRule(text, table, today, rules, found_before, detail);
 }
 
 }  // namespace
@@ -143,16 +142,17 @@ void JudgeInto(NumberText text, const RegionTable& table, LocalDate today, Rules
 }
 
 Verdict JudgeRuleByRule(NumberText text, const RegionTable& table, LocalDate today, Rules rules,
-                        const ErrorList& found_before) {
+                        const ErrorList& found_before, VerdictDetail detail) {
   Verdict verdict;
   verdict.errors = found_before;
   const std::string_view number = text.bytes;
-  const NumberFacts facts = Validate(number, table, verdict.errors);
+  const NumberFacts facts = Validate(number, table, verdict.errors, detail);
   // Only a birth-date field of digits is a date that can lie after today.
   std::optional<BirthDate> birth;
   if (IsDigits(facts.when)) birth = ReadBirthDate(facts.when);
   if (rules == Rules::kStrict) CheckStrictRules(text.characters, birth, today, verdict.errors);
   if (verdict.errors.empty()) {
+    if (detail == VerdictDetail::kFindings) return verdict;
     // Every field passed: the number has 17 digits and its region is listed.
     verdict.holder = DescribeHolder(DigitsValue(number.substr(0, 6)), *facts.region, *birth,
                                     DigitsValue(number.substr(14, 3)), today);

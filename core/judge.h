@@ -51,12 +51,6 @@ struct Verdict {
   bool valid() const { return errors.empty(); }
 };
 
-/// How much of a verdict its reader needs: the findings (with the expected
-/// check character) always; the holder facts of a valid number only where they
-/// are written. Without them a listed region is told from the table's bit set,
-/// without reading its row.
-enum class VerdictDetail { kFindings, kHolderFacts };
-
 /// Judges `text` by `rules` on `today`: Validate's findings, then, under the
 /// strict rules, 15 for a text that is not 18 characters long and 16 for a
 /// birth-date field of digits after today; the expected check character or the
@@ -77,7 +71,8 @@ void JudgeInto(NumberText text, const RegionTable& table, LocalDate today, Rules
 /// only way for a text of any other shape, and the model that Judge's way for
 /// the commonest shape must equal (its tests and fuzzer hold it to this).
 Verdict JudgeRuleByRule(NumberText text, const RegionTable& table, LocalDate today, Rules rules,
-                        const ErrorList& found_before = {});
+                        const ErrorList& found_before = {},
+                        VerdictDetail detail = VerdictDetail::kHolderFacts);
 
 /// The holder facts of a valid number from its parts: the region code and what
 /// the table holds of it, the birth date and the sequence code (positions 15 to

@@ -29,12 +29,15 @@ void CheckBirthDateText(std::string_view when, ErrorList& errors) {
   CheckBirthDate(ReadBirthDate(when), errors);
 }
 
-NumberFacts Validate(std::string_view number, const RegionTable& regions, ErrorList& errors) {
+NumberFacts Validate(std::string_view number, const RegionTable& regions, ErrorList& errors,
+                     VerdictDetail detail) {
   NumberFacts facts;
 
   const std::string_view region = Field(number, 1, 6);
   if (!IsDigits(region)) {
     errors.Append(ErrorNumber::kRegionNotNumeric);
+  } else if (detail == VerdictDetail::kFindings) {
+    if (!regions.Listed(DigitsValue(region))) errors.Append(ErrorNumber::kRegionUnknown);
   } else if ((facts.region = regions.Find(DigitsValue(region)))) {
     facts.where = facts.region->name;
   } else {

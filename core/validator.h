@@ -31,6 +31,12 @@ struct BirthDate {
   int32_t day = 0;
 };
 
+/// How much of a verdict its reader needs: the findings (with the expected
+/// check character) always; the holder facts of a valid number only where they
+/// are written. Without them a listed region is told from the table's bit set,
+/// without reading its row.
+enum class VerdictDetail { kFindings, kHolderFacts };
+
 /// Checks an 18-character resident identity number, rule by rule: region field
 /// (errors 1, 2), birth-date field (3, or the birth-date rules 8..12), sequence
 /// field (5), check position (6) and, only when `errors` is still empty at that
@@ -38,8 +44,10 @@ struct BirthDate {
 /// failed rule appends its finding; nothing stops early. Characters after the
 /// 18th are not read; a text shorter than 18 has no check position (error 6).
 /// Any bytes are safe. The region code is looked up once.
-/// The old program's JIANYAN.
-NumberFacts Validate(std::string_view number, const RegionTable& regions, ErrorList& errors);
+/// The old program's JIANYAN. With `detail` kFindings the facts hold no region
+/// and no name.
+NumberFacts Validate(std::string_view number, const RegionTable& regions, ErrorList& errors,
+                     VerdictDetail detail = VerdictDetail::kHolderFacts);
 
 /// The birth-date rules applied to the date text `when` (year, month, day in
 /// characters 1..4, 5..6, 7..8; a piece cut off by the end of the text counts as

@@ -42,6 +42,17 @@ void ExpectSameAsRuleByRule(const std::string& number, size_t characters) {
     ASSERT_EQ(bare.expected_check, reference.expected_check) << where();
     ASSERT_FALSE(bare.holder) << where();
     ASSERT_EQ(Passes(text, Table(), testing::kToday, rules), reference.valid()) << where();
+    // Judged into a verdict kept from a number before, valid or with an expected
+    // check character, the same again: nothing of the one before stays.
+    for (const std::string& before : {testing::kValid, std::string("110105194912310021")}) {
+      Verdict kept;
+      JudgeInto({.bytes = before, .characters = before.size()}, Table(), testing::kToday, rules,
+                VerdictDetail::kHolderFacts, kept);
+      JudgeInto(text, Table(), testing::kToday, rules, VerdictDetail::kHolderFacts, kept);
+      ASSERT_EQ(Findings(kept.errors), Findings(judged.errors)) << where();
+      ASSERT_EQ(kept.expected_check, judged.expected_check) << where();
+      ASSERT_EQ(kept.holder.has_value(), judged.holder.has_value()) << where();
+    }
     if (!judged.holder) continue;
     const HolderFacts& fast = *judged.holder;
     const HolderFacts& slow = *reference.holder;
