@@ -15,6 +15,7 @@
 #include "tests/cli/cnid_run.h"
 #include "tests/core/crafted_numbers.h"
 #include "tests/test_util.h"
+#include "text/characters.h"
 #include "text/recoder.h"
 
 namespace cnid::cli {
@@ -475,6 +476,54 @@ TEST(Check, EveryRowMakesOneRecord) {
     const Outcome outcome = Cnid(args, row.input);
     EXPECT_TRUE(outcome.out.starts_with(row.counts)) << outcome.out;
     EXPECT_EQ(outcome.err, "");
+  }
+}
+
+// A line of ASCII alone is judged straight from the input, any other line, and
+// every row of a column, by way of the text's conversion: both ways give the
+// same records and reports, whether a chunk is all ASCII or mixed, however a
+// line ends, in every output and filter.
+TEST(Check, PlainLinesAreJudgedAsTheRowsOfAColumn) {
+  const std::string ideograph = "\xE4\xB8\x80";  // UTF-8, 3 bytes
+  const std::vector<std::string> mixed_lines = {
+      kValid,
+      "110105194912310021",   // wrong check character
+      "11010519491231002x",   // lower-case x
+      kValid + " ",           // 19 characters
+      "",                     // blank
+      "11010519491231 002X",  // a blank inside
+      ideograph + ideograph + ideograph + ideograph + ideograph + ideograph,  // 18 bytes
+      "11010519491231002\xEF\xBC\x98",  // full-width 8: 20 bytes, 18 characters
+      "1101051949123100\xFF\xFE",       // no UTF-8 text
+      "99999919491231002X",             // unlisted region
+  };
+  std::string mixed;
+  std::string ascii;
+  const std::string ends[] = {"\n", "\r\n", "\r"};
+  for (size_t i = 0; i < mixed_lines.size(); ++i) {
+    mixed += mixed_lines[i] + ends[i % 3];
+    if (IsAscii(mixed_lines[i])) ascii += mixed_lines[i] + ends[i % 3];
+  }
+  // The last line without a line end.
+  for (std::string* input : {&mixed, &ascii}) *input += "110105194912310021";
+  for (const std::string& input : {mixed, ascii}) {
+    for (const std::vector<std::string>& options : {std::vector<std::string>{},
+                                                    {"--format", "jsonl"},
+                                                    {"--only-valid"},
+                                                    {"--only-invalid"},
+                                                    {"--count"},
+                                                    {"--rules", "menu", "--format", "csv"}}) {
+      std::vector<std::string> plain = {"check"};
+      plain.insert(plain.end(), options.begin(), options.end());
+      std::vector<std::string> column = plain;
+      column.insert(column.end(), {"--column", "1", "--delimiter", "\t"});
+      const Outcome straight = Cnid(plain, input);
+      const Outcome converted = Cnid(column, input);
+      EXPECT_EQ(straight.out, converted.out);
+      EXPECT_EQ(straight.err, converted.err);
+      EXPECT_EQ(straight.status, converted.status);
+      EXPECT_FALSE(straight.out.empty());
+    }
   }
 }
 
