@@ -84,10 +84,9 @@ bool JudgeDigits(NumberText text, const RegionTable& table, LocalDate today, Rul
   const char* digits = number.data();
   ErrorList& errors = verdict.errors;
   const int32_t code = DecimalAt<0, 6>(digits);
-  const bool holder_wanted = detail == VerdictDetail::kHolderFacts;
-  std::optional<RegionTable::Listing> region;
-  if (holder_wanted) region = table.Find(code);
-  if (holder_wanted ? !region : !table.Listed(code)) errors.Append(ErrorNumber::kRegionUnknown);
+  // The bit set tells a listed code; its row is read for a valid number alone,
+  // and only where the holder facts are wanted.
+  if (!table.Listed(code)) errors.Append(ErrorNumber::kRegionUnknown);
   const BirthDate birth{.year = DecimalAt<6, 4>(digits),
                         .month = DecimalAt<10, 2>(digits),
                         .day = DecimalAt<12, 2>(digits)};
@@ -100,8 +99,9 @@ bool JudgeDigits(NumberText text, const RegionTable& table, LocalDate today, Rul
     }
   }
   if (rules == Rules::kStrict) CheckStrictRules(text.characters, birth, today, errors);
-  if (errors.empty() && holder_wanted) {
-    verdict.holder = DescribeHolder(code, *region, birth, DecimalAt<14, 3>(digits), today);
+  if (errors.empty() && detail == VerdictDetail::kHolderFacts) {
+    verdict.holder =
+        DescribeHolder(code, *table.Find(code), birth, DecimalAt<14, 3>(digits), today);
   }
   return true;
 }
