@@ -118,6 +118,22 @@ void AppendAbolished(const RegionTable::InForce& in_force, std::string& out) {
   AppendYears(in_force, out);
 }
 
+/// Whether `field` holds a fact of the holder of a valid number, and so stays
+/// empty in a record without them (AppendDelimited's last case).
+bool IsHolderField(RecordField field) {
+  switch (field) {
+    case RecordField::kText:
+    case RecordField::kCleaned:
+    case RecordField::kResult:
+    case RecordField::kValid:
+    case RecordField::kErrors:
+    case RecordField::kExpectedCheck:
+      return false;
+    default:
+      return true;
+  }
+}
+
 }  // namespace
 
 void AppendNumber(int32_t value, std::string& out) {
@@ -159,6 +175,12 @@ RecordWriter::RecordWriter(const OutputOptions& options, const RecordLayout& lay
   for (size_t n = 0; n < messages_.size(); ++n) {
     messages_[n] = from_gbk_.Convert(MessageText(static_cast<ErrorNumber>(n)));
   }
+  const RecordFields& fields = layout_.fields;
+  holder_tail_ = fields.size();
+  while (holder_tail_ > 0 && IsHolderField(fields[holder_tail_ - 1])) --holder_tail_;
+  // The delimiters before the empty fields: all of them but the line's first.
+  const size_t delimiters = fields.size() - holder_tail_ - (holder_tail_ == 0 ? 1 : 0);
+  if (holder_tail_ < fields.size()) empty_holder_tail_.assign(delimiters, delimiter());
 }
 
 std::string_view RecordWriter::OutputText(std::string_view text) {
@@ -227,10 +249,14 @@ void RecordWriter::Append(const Record& record, std::string& out) {
     out += '}';
   } else {
     const char separator = delimiter();
-    for (size_t i = 0; i < fields.size(); ++i) {
+    // Without holder facts the holder fields at the end of the line are empty:
+    // their delimiters are written at once.
+    const size_t written = record.verdict.holder ? fields.size() : holder_tail_;
+    for (size_t i = 0; i < written; ++i) {
       if (i > 0) out += separator;
       AppendDelimited(fields[i], record, out);
     }
+    if (written < fields.size()) out += empty_holder_tail_;
   }
   out += line_end();
 }

@@ -84,6 +84,11 @@ class RecordWriter {
   /// the commonest share the cache; and where each lies, by region row.
   std::string region_fields_;
   std::vector<RegionSpan> region_spans_;
+  /// tsv and csv: where the run of holder fields at the end of the line begins
+  /// (the number of fields when none ends it), and the delimiters that a record
+  /// without holder facts writes for that run.
+  size_t holder_tail_ = 0;
+  std::string empty_holder_tail_;
 };
 
 /// Appends `value` in plain decimal, as a field or a JSON number.

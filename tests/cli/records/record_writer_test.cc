@@ -80,6 +80,11 @@ TEST(RecordWriter, FieldListsChooseTheColumnsInEveryFormat) {
       {RecordFormat::kCsv,
        {F::kErrors, F::kRegion, F::kErrors},
        {"errors,region,errors", ",北京市崇文区,", "7,,7", "\"1,3\",,\"1,3\""}},
+      // Nothing but the holder's fields: a record without them is its delimiters.
+      {RecordFormat::kTsv,
+       {F::kRegion, F::kSex, F::kAge},
+       {"region\tsex\tage", "北京市崇文区\tm\t41", "\t\t", "\t\t"}},
+      {RecordFormat::kCsv, {F::kAge}, {"age", "41", "", ""}},
       {RecordFormat::kJsonl,
        {F::kRegionStatus, F::kText, F::kSex, F::kErrors},
        {R"({"region_status":"abolished 1980-2009","input":"11010319850615123X","sex":"m",)"
