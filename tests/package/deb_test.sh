@@ -137,10 +137,13 @@ check "libcnid1's shlibs file names it for libcnid.so.1" \
   [ "$(dpkg-deb -I "${deb[libcnid1]}" shlibs)" = "libcnid 1 libcnid1 (>= $version)" ]
 check "libcnid1 activates the ldconfig trigger" \
   grep -qx 'activate-noawait ldconfig' <<<"$(dpkg-deb -I "${deb[libcnid1]}" triggers)"
-# The trigger, not a maintainer script, refreshes the loader's cache: no package runs one.
+# The trigger, not a maintainer script, refreshes the loader's cache. The one script
+# is python3-cnid's prerm, which takes out the bytecode that imports left.
+declare -A scripts_expected=([python3-cnid]="./prerm ")
 for package in "${packages[@]}"; do
   scripts="$(dpkg-deb --ctrl-tarfile "${deb[$package]}" | tar -t | grep -E 'pre|post' | tr '\n' ' ')"
-  check "$package has no maintainer scripts (found: $scripts)" [ -z "$scripts" ]
+  check "$package has the maintainer scripts it needs (found: $scripts)" \
+    [ "$scripts" = "${scripts_expected[$package]:-}" ]
 done
 check "libcnid.so.1 leads to libcnid.so.1.0.0, libcnid.so to libcnid.so.1" \
   [ "$(readlink "$scratch/unpacked/libcnid1/usr/$libdir/libcnid.so.1")/$(
@@ -267,7 +270,9 @@ check "it runs with the installed libcnid.so.1 (found: $out)" [ "$out" = "$root/
 out="$(LD_LIBRARY_PATH="$root/usr/$libdir" "$scratch/judge" 11010519491231002X 2>&1)"
 check "and judges a valid number (found: $out)" [ "$out" = "1 110105" ]
 
-out="$(cd / && PYTHONPATH="$root/usr/lib/python3/dist-packages" /usr/bin/python3 -c '
+# The import writes its bytecode beside the module, as it does on a user's machine;
+# the purge below must take it out too.
+out="$(cd / && env -u PYTHONDONTWRITEBYTECODE PYTHONPATH="$root/usr/lib/python3/dist-packages" /usr/bin/python3 -c '
 import cnid
 print(cnid.__file__)
 print(cnid.check("11010519491231002X").valid, [code for code, _ in cnid.check("110105194912310021").errors])
