@@ -68,6 +68,9 @@ NumberGenerator::NumberGenerator(const RegionTable& table, const RegionTable& dr
       invalid_(request.invalid),
       random_(request.seed) {
   if (request.unique) order_.emplace(numbers_.size(), request.seed);
+  if (interactive_ && request.second_thread) {
+    pipeline_ = std::make_unique<DrawPipeline>(request.seed, drawing, today_.year);
+  }
 }
 
 GeneratedNumber NumberGenerator::Next() {
@@ -88,6 +91,7 @@ GeneratedNumber NumberGenerator::Next() {
 }
 
 RandomNumber NumberGenerator::NextValid() {
+  if (pipeline_) return pipeline_->Next();
   if (interactive_) return DrawNumber(random_, *drawing_, today_.year);
   if (order_) return Compose(numbers_.At((*order_)(made_)));
   return Compose(numbers_.Draw(random_));

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "core/regions/region_table.h"
 #include "generator/admissible_numbers.h"
 #include "generator/birth_window.h"
+#include "generator/draw_pipeline.h"
 #include "generator/generation_error.h"
 #include "generator/invalid_numbers.h"
 #include "generator/keyed_permutation.h"
@@ -32,6 +34,9 @@ struct GenerationRequest {
   bool unique = false;
   /// Spoil every number in one of these ways (drawn for each); none: valid numbers.
   std::vector<InvalidKind> invalid = {};
+  /// Draw numbers as the interactive generator does on a second thread, ahead of
+  /// the caller (the same numbers; it pays for long runs).
+  bool second_thread = false;
 
   bool filtered() const { return regions.any() || !births.empty() || sex != Sex::kAny; }
 };
@@ -90,6 +95,8 @@ class NumberGenerator {
   std::optional<KeyedPermutation> order_;
   std::vector<InvalidKind> invalid_;
   RandomSource random_;
+  /// Draws as random_ would for the interactive draw of a long run.
+  std::unique_ptr<DrawPipeline> pipeline_;
   uint64_t made_ = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "generator/random_number.h"
 
+#include <array>
 #include <cstring>
 
 #include "base/decimal_text.h"
@@ -70,11 +71,19 @@ RandomNumber DrawNumber(RandomSource& random, const RegionTable& regions, int32_
   // The draws, in the one order that makes every run give the same numbers.
   const int32_t code = regions.first_code() + static_cast<int32_t>(random.BelowUntilAccepted(
                                                   RegionDrawBound(regions), regions.ListedBits()));
-  const int32_t year = current_year - 100 + static_cast<int32_t>(random.Below(100));
-  const int month = 1 + static_cast<int>(random.Below(12));
-  const int day =
-      1 + static_cast<int>(random.Below(static_cast<uint32_t>(DaysInMonth(year, month))));
-  const int sequence = 1 + static_cast<int>(random.Below(999));
+  std::array<uint32_t, kDrawsAfterRegion> outputs;
+  for (uint32_t& output : outputs) output = random.Next();
+  return FinishDraw(code, current_year, outputs);
+}
+
+RandomNumber FinishDraw(int32_t code, int32_t current_year,
+                        const std::array<uint32_t, kDrawsAfterRegion>& outputs) {
+  const int32_t year =
+      current_year - 100 + static_cast<int32_t>(RandomSource::Scale(outputs[0], 100));
+  const int month = 1 + static_cast<int>(RandomSource::Scale(outputs[1], 12));
+  const int day = 1 + static_cast<int>(RandomSource::Scale(
+                          outputs[2], static_cast<uint32_t>(DaysInMonth(year, month))));
+  const int sequence = 1 + static_cast<int>(RandomSource::Scale(outputs[3], 999));
   return ComposeNumber(code, year, month, day, sequence);
 }
 

@@ -1,6 +1,7 @@
 #ifndef CNID_GENERATOR_RANDOM_NUMBER_H_
 #define CNID_GENERATOR_RANDOM_NUMBER_H_
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -42,6 +43,15 @@ struct RandomNumber {
 /// and year, and the sequence code 001 to 999, in that order, one draw each;
 /// then appends the check character.
 RandomNumber DrawNumber(RandomSource& random, const RegionTable& regions, int32_t current_year);
+
+/// How many outputs a number draws after its region code, one each: the year,
+/// the month, the day and the sequence code.
+inline constexpr int kDrawsAfterRegion = 4;
+
+/// The rest of DrawNumber once region `code` is drawn: the number whose birth
+/// date and sequence code the next `outputs` of the source draw.
+RandomNumber FinishDraw(int32_t code, int32_t current_year,
+                        const std::array<uint32_t, kDrawsAfterRegion>& outputs);
 
 /// The number of region `code`, born on `year`-`month`-`day`, with sequence code
 /// `sequence` (1 to 999) and its check character.

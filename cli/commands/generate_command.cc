@@ -30,6 +30,9 @@ namespace {
 // numbers: often enough to answer within a millisecond, rarely enough to cost
 // nothing.
 constexpr uint64_t kLookEvery = 4096;
+// From this many numbers on, a second thread draws ahead: below it, starting the
+// thread and filling its ring costs more than the thread saves.
+constexpr uint64_t kSecondThreadFrom = 20000;
 
 struct GenerateOptions {
   uint64_t count = 1;
@@ -132,7 +135,8 @@ GenerationRequest Request(const GenerateOptions& options, uint32_t seed,
                             .sex = options.sex,
                             .count = options.count,
                             .seed = seed,
-                            .unique = options.unique};
+                            .unique = options.unique,
+                            .second_thread = options.count >= kSecondThreadFrom};
   GenerationError error;
   if (options.born_option->count() > 0) {
     const auto born = ParseBornRange(options.born, error);

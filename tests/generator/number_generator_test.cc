@@ -62,6 +62,17 @@ TEST(NumberGenerator, SeedZeroWithoutFiltersIsTheInteractiveSequence) {
   }
 }
 
+TEST(NumberGenerator, ASecondThreadDrawsTheSameNumbers) {
+  NumberGenerator one = Plan({.count = 5000, .seed = 5});
+  NumberGenerator two = Plan({.count = 5000, .seed = 5, .second_thread = true});
+  for (int i = 0; i < 5000; ++i) {
+    const GeneratedNumber expected = one.Next();
+    const GeneratedNumber made = two.Next();
+    ASSERT_EQ(made.number.text(), expected.number.text()) << "number " << i;
+    ASSERT_TRUE(made.verdict.errors.empty());
+  }
+}
+
 TEST(NumberGenerator, OtherSeedsGiveOtherSequences) {
   std::set<std::string> firsts;
   for (const uint32_t seed : {0U, 1U, 2U, 4294967295U}) {
