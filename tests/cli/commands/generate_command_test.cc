@@ -115,6 +115,11 @@ TEST(Generate, TheSeedDecidesTheNumbers) {
   const std::string seed = first.err.substr(21, first.err.find(',') - 21);
   EXPECT_EQ(Cnid({"generate", "-n", "200", "--seed", seed}).out, first.out);
   EXPECT_NE(Cnid({"generate", "-n", "200", "--seed", seed + "1"}).out, first.out);
+  // A long run is drawn on a second thread, a short one is not: the same numbers.
+  const std::string shorter = Cnid({"generate", "-n", "19999", "--seed", seed}).out;
+  const std::string longer = Cnid({"generate", "-n", "30000", "--seed", seed}).out;
+  EXPECT_EQ(Lines(longer).size(), 30000U);
+  EXPECT_TRUE(longer.starts_with(shorter));
   // Seed 0 from the 2011 table draws as the interactive program: its first numbers
   // of a run in 2026.
   const Outcome interactive =
