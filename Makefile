@@ -75,6 +75,7 @@ bench: deps-test
 	cmake --build $(TEST_BUILD) -j $(JOBS)
 	for benchmark in $(TEST_BUILD)/bench/*_perftest; do $$benchmark; done
 	bench/whole_process.sh $(TEST_BUILD)
+	bench/check_speed.sh $(TEST_BUILD)
 	bench/bindings_throughput.py $(TEST_BUILD)
 
 install: all

@@ -206,11 +206,13 @@ ratio("generate jsonl bytes/s / yes | head -c bytes/s", speed("generate jsonl") 
       at_most=False)
 
 print("peak resident size:")
-for name, argv in (("check --count", ["check", "--count"]), ("check tsv", ["check"])):
+for name, argv in (("check --count", ["check", "--count"]), ("check tsv", ["check"]),
+                   ("check jsonl", ["check", "--format", "jsonl"])):
     with open(out_path, "wb") as out:
         rss_small = peak_rss([cnid] + argv + [small], out)
     with open(out_path, "wb") as out:
         rss_big = peak_rss([cnid] + argv + [big], out)
-    print("  %-14s 1,000 lines %.1f MiB, %d lines %.1f MiB, difference %.2f MiB" % (
-        name, rss_small / 1024, lines, rss_big / 1024, (rss_big - rss_small) / 1024))
+    difference = (rss_big - rss_small) / 1024
+    print("  %-14s 1,000 lines %.1f MiB, %d lines %.1f MiB, difference %.2f MiB  (aim <= 2.0: %s)" % (
+        name, rss_small / 1024, lines, rss_big / 1024, difference, "met" if difference <= 2 else "MISSED"))
 PYTHON

@@ -256,20 +256,22 @@ RecordStreamResult RunRecordStream(
 
   OrderedPipeline<StreamJob> pipeline(
       workers, [&states](StreamJob& job, unsigned worker) { states[worker]->Work(job); });
-  pipeline.Run([&reader](StreamJob& job) { return reader.Next(job.input); },
-               [&](StreamJob& job) {
-                 if (job.input.starts_file) lines_before = 0;
-                 if (!job.unreadable_lines.empty()) {
-                   for (UnreadableLine& line : job.unreadable_lines) line.line += lines_before;
-                   progress.Finish();
-                   unreadable.Report(job.input.file, job.unreadable_lines);
-                 }
-                 lines_before += job.lines;
-                 if (std::exchange(header_pending, false) && !job.header_row) write_header();
-                 out.WriteNow(job.output);
-                 result.totals.Add(job.totals);
-                 progress.Update(result.totals.numbers, job.input.bytes_read);
-               });
+  pipeline.Run(
+      [&reader](StreamJob& job) { return reader.Next(job.input); },
+      [&](StreamJob& job) {
+        if (job.input.starts_file) lines_before = 0;
+        if (!job.unreadable_lines.empty()) {
+          for (UnreadableLine& line : job.unreadable_lines) line.line += lines_before;
+          progress.Finish();
+          unreadable.Report(job.input.file, job.unreadable_lines);
+        }
+        lines_before += job.lines;
+        if (std::exchange(header_pending, false) && !job.header_row) write_header();
+        out.WriteNow(job.output);
+        reader.set_read_bytes(ChunkReader::ReadBytesFor(job.input.bytes.size(), job.output.size()));
+        result.totals.Add(job.totals);
+        progress.Update(result.totals.numbers, job.input.bytes_read);
+      });
   if (header_pending) write_header();
   progress.Finish();
   unreadable.Summarize();

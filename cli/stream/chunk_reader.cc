@@ -50,7 +50,7 @@ ChunkReader::ChunkReader(const std::vector<std::string>& files, int stdin_fd,
     }
   }
   if (!sizes_known) total_bytes_ = 0;
-  pending_.reserve(kMaxRowBytes + 2 * kChunkBytes);
+  pending_.reserve(kMaxRowBytes + 2 * kMaxReadBytes);
 }
 
 ChunkReader::~ChunkReader() {
@@ -62,9 +62,9 @@ ChunkReader::~ChunkReader() {
 bool ChunkReader::ReadBlock() {
   const Source& source = sources_[current_];
   const size_t old_size = pending_.size();
-  pending_.resize(old_size + kChunkBytes);
+  pending_.resize(old_size + read_bytes_);
   const ssize_t count =
-      RetryOnInterrupt([&] { return read(source.fd, pending_.data() + old_size, kChunkBytes); });
+      RetryOnInterrupt([&] { return read(source.fd, pending_.data() + old_size, read_bytes_); });
   if (count < 0) {
     const int error = errno;
     pending_.resize(old_size);

@@ -1,6 +1,7 @@
 #ifndef CNID_CLI_STREAM_CHUNK_READER_H_
 #define CNID_CLI_STREAM_CHUNK_READER_H_
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -42,7 +43,13 @@ struct Chunk {
 /// anything is written; a failure throws CommandError naming the file.
 class ChunkReader {
  public:
-  static constexpr size_t kChunkBytes = size_t{32} * 1024;
+  /// How much the first reads take.
+  static constexpr size_t kFirstReadBytes = size_t{8} * 1024;
+  /// Bounds of what one read takes.
+  static constexpr size_t kMinReadBytes = size_t{4} * 1024;
+  static constexpr size_t kMaxReadBytes = size_t{128} * 1024;
+  /// What a chunk and the records made of it should take together.
+  static constexpr size_t kJobBytes = size_t{128} * 1024;
   /// The longest row kept whole: far more than any row that holds a number needs.
   static constexpr size_t kMaxRowBytes = size_t{64} * 1024;
 
@@ -59,8 +66,26 @@ class ChunkReader {
   uint64_t total_bytes() const { return total_bytes_; }
 
   /// Fills `chunk` with the next rows (none while the rest of an overlong row is
-  /// dropped); false at the end of the input.
+  /// dropped); false at the end of the input. A chunk holds what one read brings
+  /// and the rest of the row before it.
   bool Next(Chunk& chunk);
+
+  /// How much each read takes from now on, within kMinReadBytes..kMaxReadBytes.
+  void set_read_bytes(size_t bytes) {
+    read_bytes_ = std::clamp(bytes, kMinReadBytes, kMaxReadBytes);
+  }
+
+  /// The read size that keeps a chunk and its records near kJobBytes together,
+  /// after a chunk of `input` bytes made `output` bytes of records. A chunk and
+  /// its records are held until their turn to be written, so reads shrink as
+  /// records grow (a line of jsonl writes some eighteen times its bytes); when
+  /// little is written (--count) they grow, which cuts the hand-overs between
+  /// threads that cost more than judging a small chunk's lines.
+  static size_t ReadBytesFor(size_t input, size_t output) {
+    if (input == 0) return kMaxReadBytes;
+    return static_cast<size_t>(static_cast<double>(kJobBytes) * static_cast<double>(input) /
+                               static_cast<double>(input + output));
+  }
 
  private:
   struct Source {
@@ -100,6 +125,7 @@ class ChunkReader {
   bool byte_order_mark_checked_ = false;
   bool dropping_ = false;  // within an overlong row, up to its line end
   uint64_t dropped_lines_ = 0;
+  size_t read_bytes_ = kFirstReadBytes;
   std::string pending_;
   size_t scanned_ = 0;   // bytes of pending_ scanned for row ends
   size_t rows_end_ = 0;  // end of the last whole row in pending_

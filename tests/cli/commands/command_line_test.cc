@@ -456,7 +456,7 @@ TEST(Check, EveryRowMakesOneRecord) {
   for (int row = 1; row <= 100000; ++row) {
     stray_quote += (row == 5000 ? "Li \"Wei," : "Li Wei,") + kValid + "\n";
   }
-  std::string crlf_at_a_read_end(ChunkReader::kChunkBytes - 1, '1');
+  std::string crlf_at_a_read_end(ChunkReader::kFirstReadBytes - 1, '1');
   crlf_at_a_read_end += "\r\n" + kValid + "\r\n";
   const struct {
     std::vector<std::string> options;

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,7 +34,7 @@ void Write(const std::string& name, const std::string& bytes) {
 TEST(ChunkReader, KeepsQuotedRowsWholeAcrossReads) {
   const testing::ScratchDir dir;
   std::string data;
-  while (data.size() < ChunkReader::kChunkBytes - 5) data += "1,22\n";
+  while (data.size() < ChunkReader::kFirstReadBytes - 5) data += "1,22\n";
   data += "\"a\nb\",x\n3,4";  // the quoted line break lies past the first read
   Write("rows.csv", data);
 
@@ -47,6 +48,45 @@ TEST(ChunkReader, KeepsQuotedRowsWholeAcrossReads) {
   }
   EXPECT_EQ(joined, data);
   EXPECT_GE(chunks.size(), 2U);
+}
+
+// Reads take the size they are told, and a chunk holds one read and the rest of
+// the row before it: whole lines still, none lost or doubled.
+TEST(ChunkReader, ReadsTheSizeItIsTold) {
+  const testing::ScratchDir dir;
+  std::string data;
+  while (data.size() < 5 * ChunkReader::kMaxReadBytes) data += "11010119900307001X\n";
+  Write("lines", data);
+  for (const size_t asked :
+       {size_t{1}, ChunkReader::kMinReadBytes + 7, 3 * ChunkReader::kMaxReadBytes}) {
+    const size_t read = std::clamp(asked, ChunkReader::kMinReadBytes, ChunkReader::kMaxReadBytes);
+    ChunkReader reader({"lines"}, /*stdin_fd=*/-1, std::nullopt, /*utf8=*/true);
+    reader.set_read_bytes(asked);
+    std::string joined;
+    for (Chunk chunk; reader.Next(chunk);) {
+      EXPECT_LE(chunk.bytes.size(), read + 18) << asked;
+      EXPECT_TRUE(chunk.bytes.ends_with('\n')) << asked;
+      joined += chunk.bytes;
+    }
+    EXPECT_EQ(joined, data) << asked;
+  }
+}
+
+// A chunk and its records take about kJobBytes together; the most a read takes
+// when nothing is written.
+TEST(ChunkReader, ReadsShrinkAsRecordsGrow) {
+  const struct {
+    size_t input, output, read;
+  } rows[] = {
+      {0, 0, ChunkReader::kMaxReadBytes},
+      {1000, 0, ChunkReader::kJobBytes},
+      {1000, 1000, ChunkReader::kJobBytes / 2},
+      {1000, 3000, ChunkReader::kJobBytes / 4},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(ChunkReader::ReadBytesFor(row.input, row.output), row.read)
+        << row.input << " " << row.output;
+  }
 }
 
 TEST(ChunkReader, FilesOneAfterAnotherWithoutFinalLineEnds) {
@@ -72,8 +112,8 @@ TEST(ChunkReader, FilesOneAfterAnotherWithoutFinalLineEnds) {
 TEST(ChunkReader, ACrLfAcrossTwoReadsStaysOneLineEnd) {
   const testing::ScratchDir dir;
   std::string data;
-  while (data.size() < ChunkReader::kChunkBytes - 6) data += "1,22\r\n";
-  data.resize(ChunkReader::kChunkBytes - 1, 'x');
+  while (data.size() < ChunkReader::kFirstReadBytes - 6) data += "1,22\r\n";
+  data.resize(ChunkReader::kFirstReadBytes - 1, 'x');
   data += "\r\nlast\r";
   Write("rows", data);
   for (const bool csv : {false, true}) {
@@ -111,7 +151,7 @@ TEST(ChunkReader, RowsLongerThanTheBoundComeAsTheirFirstBytes) {
     std::vector<Chunk> overlong;
     uint64_t line_ends = 0;
     for (const Chunk& chunk : ReadAll({"rows"}, row.csv)) {
-      EXPECT_LE(chunk.bytes.size(), ChunkReader::kMaxRowBytes + ChunkReader::kChunkBytes);
+      EXPECT_LE(chunk.bytes.size(), ChunkReader::kMaxRowBytes + ChunkReader::kFirstReadBytes);
       if (chunk.overlong) {
         overlong.push_back(chunk);
         line_ends += CountLineEnds(chunk.bytes);
