@@ -11,8 +11,10 @@ namespace cnid {
 
 /// Administrative region codes of GB/T 2260 with their full names in GBK.
 ///
-/// Every code from first_code() to last_code() has a slot, found by one
-/// subtraction; a slot holds either a name or the "no region" marker. The
+/// Every code from first_code() to last_code() has a slot, one bit found by one
+/// subtraction: set for a listed code, clear for "no region". A listed code's
+/// row, which holds its name, is its place among the listed codes: the set bits
+/// before it, counted by word from a count kept for each 64 slots. The
 /// interactive program's table is the 2011 edition over kFirstCode..kLastCode,
 /// filled once at start-up by the marking step and FillRegions(), then only read. The
 /// command line builds tables of other editions the same way, by List(); those
@@ -71,8 +73,7 @@ class RegionTable {
   std::optional<InForce> InForceOf(int32_t code) const;
   /// Everything the table holds of a listed code, by the same rule as Lookup.
   std::optional<Listing> Find(int32_t code) const;
-  /// Whether Lookup finds `code`, answered from the one-bit-a-slot set: a test
-  /// that touches eight times less memory than the slots, for callers that
+  /// Whether Lookup finds `code`, answered from its slot alone, for callers that
   /// need no name.
   bool Listed(int32_t code) const {
     if (code < first_code_ || code > last_code_) return false;
@@ -93,12 +94,19 @@ class RegionTable {
  private:
   /// The slot of a code inside the index range.
   size_t Index(int32_t code) const { return static_cast<size_t>(code - first_code_); }
+  /// The row of the listed code in slot `index`.
+  size_t RowAt(size_t index) const;
+  /// Counts the listed codes before each word of the bit set afresh.
+  void CountRowsByWord();
 
   int32_t first_code_;
   int32_t last_code_;
-  std::vector<uint16_t> slots_;  // 0: no region; else 1 + the row in names_
-  std::vector<std::string_view> names_;
-  std::vector<InForce> in_force_;  // one per row, or none when the table keeps no years
+  // For each word of listed_bits_ below ranked_words_, how many codes the words
+  // before it list; every listed code lies below ranked_words_.
+  std::vector<uint16_t> rows_before_word_;
+  size_t ranked_words_ = 0;
+  std::vector<std::string_view> names_;  // by row, which is ascending code order
+  std::vector<InForce> in_force_;        // one per row, or none when the table keeps no years
   std::vector<uint64_t> listed_bits_;
 };
 

@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gtest/gtest.h"
@@ -179,6 +180,46 @@ TEST(RegionTable, RangeEdges) {
       {820000, false},
   };
   for (const auto& row : rows) EXPECT_EQ(IsListed(row.code), row.listed) << row.code;
+}
+
+// A row is a code's place among the listed codes, however the codes were listed:
+// in ascending order, as the tables are built, or in any other, when a code
+// below those listed moves the rows after it.
+TEST(RegionTable, RowsFollowTheCodesInWhateverOrderTheyAreListed) {
+  std::vector<int32_t> codes;
+  for (size_t i = 0; i < ListedCodes(FilledTable()).size(); i += 7) {
+    codes.push_back(ListedCodes(FilledTable())[i]);
+  }
+  const std::vector<int32_t> ascending = codes;
+  // Every other code from the top down, then the rest upwards.
+  std::vector<int32_t> order;
+  for (size_t i = codes.size(); i-- > 0;) {
+    if (i % 2 == 1) order.push_back(codes[i]);
+  }
+  for (size_t i = 0; i < codes.size(); i += 2) order.push_back(codes[i]);
+
+  for (const std::vector<int32_t>* listing : {&ascending, &std::as_const(order)}) {
+    RegionTable table;
+    for (const int32_t code : *listing) {
+      table.List(code, *FilledTable().Lookup(code),
+                 RegionTable::InForce{static_cast<int16_t>(1980 + code % 40), 2024, code % 3 == 0});
+    }
+    ASSERT_EQ(table.listed_count(), static_cast<int>(ascending.size()));
+    for (size_t row = 0; row < ascending.size(); ++row) {
+      const int32_t code = ascending[row];
+      const auto found = table.Find(code);
+      ASSERT_TRUE(found) << code;
+      EXPECT_EQ(found->row, static_cast<int>(row)) << code;
+      EXPECT_EQ(found->name, *FilledTable().Lookup(code)) << code;
+      EXPECT_EQ(found->in_force,
+                (RegionTable::InForce{static_cast<int16_t>(1980 + code % 40), 2024, code % 3 == 0}))
+          << code;
+      if (!std::binary_search(ascending.begin(), ascending.end(), code + 1)) {
+        EXPECT_FALSE(table.Find(code + 1).has_value()) << code + 1;
+      }
+    }
+    EXPECT_EQ(ListedCodes(table), ascending);
+  }
 }
 
 TEST(RegionTable, FreshAndMarkedTablesListNothing) {
