@@ -1,5 +1,7 @@
 #include "generator/draw_pipeline.h"
 
+#include <span>
+
 #include "generator/random_source.h"
 
 namespace cnid {
@@ -19,7 +21,10 @@ DrawPipeline::~DrawPipeline() {
 
 void DrawPipeline::DrawAhead(uint32_t seed) {
   RandomSource random(seed);
+  // Taken from the table once: the table object may share a cache line with
+  // what the caller's thread writes for every number.
   const uint32_t bound = RegionDrawBound(regions_);
+  const std::span<const uint64_t> accept = regions_.ListedBits();
   for (uint64_t filled = 0;; ++filled) {
     for (uint64_t read = read_.load(std::memory_order_acquire); filled >= read + kRingSize;
          read = read_.load(std::memory_order_acquire)) {
@@ -30,7 +35,7 @@ void DrawPipeline::DrawAhead(uint32_t seed) {
     Draws* batch = ring_.data() + filled % kRingSize * kBatchSize;
     // The draws in DrawNumber's order.
     for (Draws* draws = batch; draws != batch + kBatchSize; ++draws) {
-      draws->region = random.BelowUntilAccepted(bound, regions_.ListedBits());
+      draws->region = random.BelowUntilAccepted(bound, accept);
       for (uint32_t& output : draws->outputs) output = random.Next();
     }
     filled_.store(filled + 1, std::memory_order_release);
