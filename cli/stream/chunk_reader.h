@@ -83,8 +83,7 @@ class ChunkReader {
   /// threads that cost more than judging a small chunk's lines.
   static size_t ReadBytesFor(size_t input, size_t output) {
     if (input == 0) return kMaxReadBytes;
-    return static_cast<size_t>(static_cast<double>(kJobBytes) * static_cast<double>(input) /
-                               static_cast<double>(input + output));
+    return kJobBytes * input / (input + output);
   }
 
  private:
