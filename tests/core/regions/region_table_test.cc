@@ -186,19 +186,17 @@ TEST(RegionTable, RangeEdges) {
 // in ascending order, as the tables are built, or in any other, when a code
 // below those listed moves the rows after it.
 TEST(RegionTable, RowsFollowTheCodesInWhateverOrderTheyAreListed) {
-  std::vector<int32_t> codes;
-  for (size_t i = 0; i < ListedCodes(FilledTable()).size(); i += 7) {
-    codes.push_back(ListedCodes(FilledTable())[i]);
-  }
-  const std::vector<int32_t> ascending = codes;
+  const std::vector<int32_t> listed = ListedCodes(FilledTable());
+  std::vector<int32_t> ascending;
+  for (size_t i = 0; i < listed.size(); i += 7) ascending.push_back(listed[i]);
   // Every other code from the top down, then the rest upwards.
   std::vector<int32_t> order;
-  for (size_t i = codes.size(); i-- > 0;) {
-    if (i % 2 == 1) order.push_back(codes[i]);
+  for (size_t i = ascending.size(); i-- > 0;) {
+    if (i % 2 == 1) order.push_back(ascending[i]);
   }
-  for (size_t i = 0; i < codes.size(); i += 2) order.push_back(codes[i]);
+  for (size_t i = 0; i < ascending.size(); i += 2) order.push_back(ascending[i]);
 
-  for (const std::vector<int32_t>* listing : {&ascending, &std::as_const(order)}) {
+  for (const std::vector<int32_t>* listing : {&std::as_const(ascending), &std::as_const(order)}) {
     RegionTable table;
     for (const int32_t code : *listing) {
       table.List(code, *FilledTable().Lookup(code),
