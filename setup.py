@@ -28,7 +28,7 @@ class CMakeBuild(build_ext):
         subprocess.run(["cmake", "--build", str(build), "--target", "cnid_python",
                         "--parallel", str(os.cpu_count() or 1)], check=True)
         target = Path(self.get_ext_fullpath(ext.name))
-        built = build / "python" / "cnid" / target.name
+        built = build / "lib" / "python" / "cnid" / target.name
         if not built.exists():
             sys.exit(f"setup.py: CMake made no {built.name}: are Python's headers and pybind11 "
                      "installed (python3-dev, pybind11-dev)?")
@@ -38,7 +38,7 @@ class CMakeBuild(build_ext):
 
 # The module's version is the library's.
 VERSION = re.search(r"set\(CNID_LIBRARY_VERSION ([0-9.]+)\)",
-                    (SOURCE / "libcnid" / "CMakeLists.txt").read_text()).group(1)
+                    (SOURCE / "lib" / "capi" / "CMakeLists.txt").read_text()).group(1)
 
 setup(
     version=VERSION,

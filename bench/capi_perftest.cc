@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "base/local_date.h"
 #include "benchmark/benchmark.h"
 #include "cli/records/number_judge.h"
 #include "cnid/cnid.h"
-#include "core/regions/region_editions.h"
+#include "engine/base/local_date.h"
+#include "engine/core/regions/region_editions.h"
 
 namespace {
 

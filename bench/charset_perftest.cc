@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "text/charset_converter.h"
+#include "engine/text/charset_converter.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include <random>
 #include <string_view>
 
-#include "base/decimal_text.h"
 #include "benchmark/benchmark.h"
-#include "core/check_character.h"
-#include "core/regions/region_table.h"
-#include "generator/random_number.h"
-#include "generator/random_source.h"
-#include "generator/sids_records.h"
+#include "engine/base/decimal_text.h"
+#include "engine/core/check_character.h"
+#include "engine/core/regions/region_table.h"
+#include "engine/generator/random_number.h"
+#include "engine/generator/random_source.h"
+#include "engine/generator/sids_records.h"
 
 namespace cnid {
 namespace {

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "console/terminal/key_decoder.h"
-#include "console/terminal/terminal_caps.h"
+#include "menu/console/terminal/key_decoder.h"
+#include "menu/console/terminal/terminal_caps.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "benchmark/benchmark.h"
-#include "core/regions/region_table.h"
-#include "generator/random_number.h"
-#include "generator/random_source.h"
+#include "engine/core/regions/region_table.h"
+#include "engine/generator/random_number.h"
+#include "engine/generator/random_source.h"
 
 namespace cnid {
 namespace {

@@ -2,8 +2,8 @@
 // version screen, and of building each table of the command line.
 
 #include "benchmark/benchmark.h"
-#include "core/regions/region_editions.h"
-#include "core/regions/region_table.h"
+#include "engine/core/regions/region_editions.h"
+#include "engine/core/regions/region_table.h"
 
 namespace cnid {
 namespace {

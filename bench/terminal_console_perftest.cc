@@ -11,9 +11,9 @@
 #include <string>
 #include <string_view>
 
-#include "console/terminal/terminal_caps.h"
-#include "console/terminal/terminal_console.h"
-#include "console/terminal/terminal_device.h"
+#include "menu/console/terminal/terminal_caps.h"
+#include "menu/console/terminal/terminal_console.h"
+#include "menu/console/terminal/terminal_device.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "benchmark/benchmark.h"
-#include "core/check_character.h"
-#include "core/error_list.h"
-#include "core/regions/region_editions.h"
-#include "core/regions/region_table.h"
-#include "core/validator.h"
+#include "engine/core/check_character.h"
+#include "engine/core/error_list.h"
+#include "engine/core/regions/region_editions.h"
+#include "engine/core/regions/region_table.h"
+#include "engine/core/validator.h"
 
 namespace cnid {
 namespace {

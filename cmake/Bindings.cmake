@@ -1,5 +1,5 @@
-# The bindings over libcnid: the Python module (python/) and the SQLite extension
-# (sqlite/). The test build and make package (CNID_REQUIRE_BINDINGS) need both and
+# The bindings over libcnid: the Python module (lib/python/) and the SQLite
+# extension (lib/sqlite/). The test build and make package (CNID_REQUIRE_BINDINGS) need both and
 # fail without them; any other build makes each one whose headers it finds, so make
 # and make run need neither. Under the sanitizers and the fuzzers neither is built:
 # their run-time would have to be preloaded into the interpreter and the shell.
@@ -31,7 +31,7 @@ if(CNID_PYTHON AND NOT CNID_SANITIZE AND NOT CNID_FUZZ)
   cnid_binding_wanted("Python module" "${pybind11_FOUND}"
                       "Python 3's headers (python3-dev) or pybind11 (pybind11-dev) are missing")
   if(pybind11_FOUND)
-    add_subdirectory(python)
+    add_subdirectory(lib/python)
   endif()
 endif()
 
@@ -44,6 +44,6 @@ if(CNID_SQLITE AND NOT CNID_SANITIZE AND NOT CNID_FUZZ)
   cnid_binding_wanted("SQLite extension" "${sqlite_found}"
                       "SQLite's headers (libsqlite3-dev) are missing")
   if(sqlite_found)
-    add_subdirectory(sqlite)
+    add_subdirectory(lib/sqlite)
   endif()
 endif()

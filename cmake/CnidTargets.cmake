@@ -3,7 +3,7 @@
 # Every C++ source and header of the project goes through gbk_literals before it
 # is compiled: the sources keep their Chinese texts as readable UTF-8, and the
 # compiled program holds them as GBK bytes. Includes are always written from the
-# project root ("core/validator.h"), and the converted tree comes first on every
+# project root ("engine/core/validator.h"), and the converted tree comes first on every
 # include path, so a text in a header reaches the program as GBK exactly as one
 # in a .cc file does.
 
@@ -30,11 +30,9 @@ endfunction()
 # target cnid_gbk_headers, which every target below depends on.
 function(cnid_gbk_headers)
   file(GLOB_RECURSE headers CONFIGURE_DEPENDS RELATIVE "${PROJECT_SOURCE_DIR}"
-       "${PROJECT_SOURCE_DIR}/app/*.h" "${PROJECT_SOURCE_DIR}/base/*.h"
-       "${PROJECT_SOURCE_DIR}/bench/*.h" "${PROJECT_SOURCE_DIR}/cli/*.h"
-       "${PROJECT_SOURCE_DIR}/console/*.h" "${PROJECT_SOURCE_DIR}/core/*.h"
-       "${PROJECT_SOURCE_DIR}/fuzz/*.h" "${PROJECT_SOURCE_DIR}/generator/*.h"
-       "${PROJECT_SOURCE_DIR}/services/*.h" "${PROJECT_SOURCE_DIR}/text/*.h"
+       "${PROJECT_SOURCE_DIR}/engine/*.h" "${PROJECT_SOURCE_DIR}/menu/*.h"
+       "${PROJECT_SOURCE_DIR}/cli/*.h" "${PROJECT_SOURCE_DIR}/lib/capi/*.h"
+       "${PROJECT_SOURCE_DIR}/bench/*.h" "${PROJECT_SOURCE_DIR}/fuzz/*.h"
        "${PROJECT_SOURCE_DIR}/tests/*.h" "${PROJECT_SOURCE_DIR}/tools/*.h")
   cnid_gbk_sources(converted ${headers})
   add_custom_target(cnid_gbk_headers DEPENDS ${converted})

@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "text/charset_converter.h"
+#include "engine/text/charset_converter.h"
 
 namespace {
 

@@ -16,10 +16,10 @@
 #include <string>
 #include <string_view>
 
-#include "core/conversions.h"
-#include "core/error_list.h"
-#include "core/regions/region_table.h"
-#include "core/validator.h"
+#include "engine/core/conversions.h"
+#include "engine/core/error_list.h"
+#include "engine/core/regions/region_table.h"
+#include "engine/core/validator.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/error_list.h"
-#include "core/judge.h"
-#include "core/regions/region_table.h"
+#include "engine/core/error_list.h"
+#include "engine/core/judge.h"
+#include "engine/core/regions/region_table.h"
 
 namespace {
 

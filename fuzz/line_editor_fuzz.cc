@@ -17,11 +17,11 @@
 #include <string>
 #include <string_view>
 
-#include "console/console.h"
-#include "console/line_editor.h"
-#include "console/terminal/terminal_caps.h"
-#include "console/terminal/terminal_console.h"
-#include "console/terminal/terminal_device.h"
+#include "menu/console/console.h"
+#include "menu/console/line_editor.h"
+#include "menu/console/terminal/terminal_caps.h"
+#include "menu/console/terminal/terminal_console.h"
+#include "menu/console/terminal/terminal_device.h"
 
 namespace {
 

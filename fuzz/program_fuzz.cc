@@ -11,8 +11,8 @@
 #include <set>
 #include <string>
 
-#include "app/driver.h"
-#include "console/virtual_console.h"
+#include "menu/app/driver.h"
+#include "menu/console/virtual_console.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "core/error_list.h"
-#include "core/judge.h"
-#include "core/regions/region_table.h"
-#include "core/validator.h"
+#include "engine/core/error_list.h"
+#include "engine/core/judge.h"
+#include "engine/core/regions/region_table.h"
+#include "engine/core/validator.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include <system_error>
 #include <vector>
 
-#include "console/console.h"
+#include "menu/console/console.h"
 
 namespace cnid::testing {
 

@@ -24,9 +24,8 @@ jobs="${JOBS:-2}"
 
 # The project's own sources: tracked files and new ones not yet committed.
 mapfile -t sources < <(git ls-files --cached --others --exclude-standard -- \
-  'app/*.cc' 'app/*.h' 'bench/*.cc' 'bench/*.h' 'cli/*.cc' 'cli/*.h' 'console/*.cc' 'console/*.h' \
-  'core/*.cc' 'core/*.h' 'libcnid/*.cc' 'libcnid/*.h' 'include/*.hpp' 'generator/*.cc' 'generator/*.h' 'text/*.cc' 'text/*.h' 'base/*.cc' 'base/*.h' 'fuzz/*.cc' 'fuzz/*.h' 'services/*.cc' 'services/*.h' \
-  'python/*.cc' 'sqlite/*.cc' \
+  'main.cc' 'engine/*.cc' 'engine/*.h' 'menu/*.cc' 'menu/*.h' 'cli/*.cc' 'cli/*.h' \
+  'lib/*.cc' 'lib/*.h' 'lib/*.hpp' 'bench/*.cc' 'bench/*.h' 'fuzz/*.cc' 'fuzz/*.h' \
   'tests/*.cc' 'tests/*.h' 'tools/*.cc' 'tools/*.h' | sort -u)
 [ ${#sources[@]} -gt 0 ] || { echo "check_format: no sources found" >&2; exit 2; }
 

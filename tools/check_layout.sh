@@ -23,29 +23,36 @@ forbid() {
   fi
 }
 
-# The layers from the bottom up: each knows only those below it.
-forbid base/ '(text|core|generator|console|services|app|cli|tools)/' \
-  "base/ includes nothing of the project"
-forbid text/ '(core|generator|console|services|app|cli|tools)/' "text/ knows only base/"
-forbid core/ '(text|generator|console|services|app|cli|tools)/' \
-  "core/ knows only base/: no I/O, no terminal, no character sets"
-forbid generator/ '(text|console|services|app|cli|tools)/' "generator/ knows only core/ and base/"
-forbid console/ '(core|generator|services|app|cli)/' \
-  "console/ knows no identity numbers, services, menu or command line"
-forbid services/ 'app/|cli/|console/terminal/' \
-  "services/ never call the menu, the command line or the terminal backend"
-forbid libcnid/ '(console|services|cli|app)/' \
-  "libcnid/ is the rules as a library: no screens, menu or command line"
-forbid cli/ '(console|services|app)/' "cli/ never includes console/, services/ or app/"
+# The products: the engine below, three front ends over it that never know each
+# other, and the one entry point above them all (main.cc) that chooses.
+forbid engine/ '(menu|cli|lib)/|cnid/' \
+  "engine/ knows no front end: no menu, command line or library interface"
+forbid menu/ '(cli|lib)/|cnid/' "menu/ never includes the command line or the library"
+forbid cli/ '(menu|lib)/|cnid/' "cli/ never includes the menu or the library"
+forbid lib/ '(menu|cli)/' "lib/ never includes the menu or the command line"
+
+# Inside the engine, from the bottom up: each layer knows only those below it.
+forbid engine/base/ 'engine/(text|core|generator|entry)/|tools/' "engine/base/ includes nothing of the project"
+forbid engine/text/ 'engine/(core|generator|entry)/|tools/' "engine/text/ knows only engine/base/"
+forbid engine/core/ 'engine/(text|generator|entry)/|tools/' \
+  "engine/core/ knows only engine/base/: no I/O, no terminal, no character sets"
+forbid engine/generator/ 'engine/(text|entry)/|tools/' \
+  "engine/generator/ knows only engine/core/ and engine/base/"
+
+# Inside the menu: the console below, the services' screens on it, the menu on top.
+forbid menu/console/ 'engine/(core|generator|entry)/|menu/(services|app)/' \
+  "menu/console/ knows no identity numbers, services or menu"
+forbid menu/services/ 'menu/app/|menu/console/terminal/' \
+  "menu/services/ never call the menu or the terminal backend"
+
 # Inside the command line: bytes and texts below, records above them, commands on top.
 forbid cli/stream/ 'cli/(records|commands)/' "cli/stream/ knows nothing of records or commands"
 forbid cli/i18n/ 'cli/(records|commands)/' "cli/i18n/ knows nothing of records or commands"
 forbid cli/records/ 'cli/commands/' "cli/records/ knows nothing of commands"
-forbid python/ '(base|text|core|generator|console|services|app|cli|libcnid)/' \
-  "python/ binds the C interface alone (cnid/cnid.h, cnid/cnid.hpp)"
-forbid sqlite/ '(base|text|core|generator|console|services|app|cli|libcnid)/' \
-  "sqlite/ binds the C interface alone (cnid/cnid.h)"
-# The entry point alone chooses: no arguments, the menu; any argument, the command line.
-forbid app/ 'cli/' "app/ never includes the command line, but for the entry point" app/main.cc
+
+# The bindings bind the C interface alone.
+forbid lib/python/ 'engine/|lib/capi/' \
+  "lib/python/ binds the C interface alone (cnid/cnid.h, cnid/cnid.hpp)"
+forbid lib/sqlite/ 'engine/|lib/capi/' "lib/sqlite/ binds the C interface alone (cnid/cnid.h)"
 
 exit "$status"

@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/terminal/key_decoder.h"
-#include "console/terminal/terminal_caps.h"
-#include "console/terminal/terminal_device.h"
+#include "menu/console/terminal/key_decoder.h"
+#include "menu/console/terminal/terminal_caps.h"
+#include "menu/console/terminal/terminal_device.h"
 
 namespace {
 

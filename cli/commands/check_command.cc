@@ -16,7 +16,7 @@
 #include "cli/stream/command_error.h"
 #include "cli/stream/input_options.h"
 #include "cli/stream/output_stream.h"
-#include "core/judge.h"
+#include "engine/core/judge.h"
 
 namespace cnid::cli {
 

@@ -1,8 +1,8 @@
 #include "cli/commands/findings_help.h"
 
 #include "cli/i18n/help_text.h"
-#include "core/error_list.h"
-#include "text/recoder.h"
+#include "engine/core/error_list.h"
+#include "engine/text/recoder.h"
 
 namespace cnid::cli {
 

@@ -20,7 +20,7 @@
 #include "cli/stream/output_file.h"
 #include "cli/stream/output_stream.h"
 #include "cli/stream/progress_bar.h"
-#include "generator/number_generator.h"
+#include "engine/generator/number_generator.h"
 
 namespace cnid::cli {
 

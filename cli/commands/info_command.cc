@@ -22,10 +22,10 @@
 #include "cli/stream/command_error.h"
 #include "cli/stream/line_ends.h"
 #include "cli/stream/output_stream.h"
-#include "core/holder_report.h"
-#include "core/judge.h"
-#include "text/characters.h"
-#include "text/recoder.h"
+#include "engine/core/holder_report.h"
+#include "engine/core/judge.h"
+#include "engine/text/characters.h"
+#include "engine/text/recoder.h"
 
 namespace cnid::cli {
 

@@ -8,7 +8,7 @@
 #include "cli/records/output_options.h"
 #include "cli/records/record_stream.h"
 #include "cli/stream/input_options.h"
-#include "core/validator.h"
+#include "engine/core/validator.h"
 
 namespace CLI {
 class App;

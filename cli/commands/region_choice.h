@@ -1,8 +1,8 @@
 #ifndef CNID_CLI_COMMANDS_REGION_CHOICE_H_
 #define CNID_CLI_COMMANDS_REGION_CHOICE_H_
 
-#include "core/regions/region_editions.h"
-#include "core/regions/region_table.h"
+#include "engine/core/regions/region_editions.h"
+#include "engine/core/regions/region_table.h"
 
 namespace CLI {
 class App;

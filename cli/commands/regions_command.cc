@@ -11,8 +11,8 @@
 #include "cli/records/output_options.h"
 #include "cli/records/record_writer.h"
 #include "cli/stream/output_stream.h"
-#include "text/characters.h"
-#include "text/recoder.h"
+#include "engine/text/characters.h"
+#include "engine/text/recoder.h"
 
 namespace cnid::cli {
 

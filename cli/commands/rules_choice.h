@@ -1,7 +1,7 @@
 #ifndef CNID_CLI_COMMANDS_RULES_CHOICE_H_
 #define CNID_CLI_COMMANDS_RULES_CHOICE_H_
 
-#include "core/validator.h"
+#include "engine/core/validator.h"
 
 namespace CLI {
 class App;

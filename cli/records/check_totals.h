@@ -7,8 +7,8 @@
 
 #include "cli/records/output_options.h"
 #include "cli/records/record.h"
-#include "core/error_list.h"
-#include "core/validator.h"
+#include "engine/core/error_list.h"
+#include "engine/core/validator.h"
 
 namespace cnid::cli {
 

@@ -1,7 +1,7 @@
 #include "cli/records/generated_records.h"
 
 #include "cli/records/record.h"
-#include "core/judge.h"
+#include "engine/core/judge.h"
 
 namespace cnid::cli {
 

@@ -5,14 +5,14 @@
 #include <optional>
 #include <string>
 
-#include "base/local_date.h"
 #include "cli/records/output_options.h"
 #include "cli/records/record_fields.h"
 #include "cli/records/record_writer.h"
 #include "cli/stream/output_stream.h"
-#include "core/regions/region_table.h"
-#include "generator/number_generator.h"
-#include "generator/sids_records.h"
+#include "engine/base/local_date.h"
+#include "engine/core/regions/region_table.h"
+#include "engine/generator/number_generator.h"
+#include "engine/generator/sids_records.h"
 
 namespace cnid::cli {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "base/text.h"
-#include "text/recoder.h"
+#include "engine/base/text.h"
+#include "engine/text/recoder.h"
 
 namespace cnid::cli {
 

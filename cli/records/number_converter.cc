@@ -1,6 +1,6 @@
 #include "cli/records/number_converter.h"
 
-#include "core/judge.h"
+#include "engine/core/judge.h"
 
 namespace cnid::cli {
 

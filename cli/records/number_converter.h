@@ -6,7 +6,7 @@
 
 #include "cli/records/number_judge.h"
 #include "cli/records/record_maker.h"
-#include "core/conversions.h"
+#include "engine/core/conversions.h"
 
 namespace cnid::cli {
 

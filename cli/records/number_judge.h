@@ -6,15 +6,15 @@
 #include <string>
 #include <string_view>
 
-#include "base/local_date.h"
 #include "cli/records/number_cleaner.h"
 #include "cli/records/record.h"
 #include "cli/records/record_maker.h"
-#include "core/judge.h"
-#include "core/regions/region_table.h"
-#include "core/validator.h"
-#include "text/characters.h"
-#include "text/recoder.h"
+#include "engine/base/local_date.h"
+#include "engine/core/judge.h"
+#include "engine/core/regions/region_table.h"
+#include "engine/core/validator.h"
+#include "engine/text/characters.h"
+#include "engine/text/recoder.h"
 
 namespace cnid::cli {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "text/characters.h"
+#include "engine/text/characters.h"
 
 namespace cnid::cli {
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "core/judge.h"
+#include "engine/core/judge.h"
 
 namespace cnid::cli {
 

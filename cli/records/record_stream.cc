@@ -14,7 +14,7 @@
 #include "cli/stream/output_stream.h"
 #include "cli/stream/progress_bar.h"
 #include "cli/stream/unreadable_lines.h"
-#include "text/characters.h"
+#include "engine/text/characters.h"
 
 namespace cnid::cli {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "base/decimal_text.h"
+#include "engine/base/decimal_text.h"
 
 namespace cnid::cli {
 

@@ -11,9 +11,9 @@
 #include "cli/records/output_options.h"
 #include "cli/records/record.h"
 #include "cli/records/record_fields.h"
-#include "core/error_list.h"
-#include "text/characters.h"
-#include "text/recoder.h"
+#include "engine/core/error_list.h"
+#include "engine/text/characters.h"
+#include "engine/text/recoder.h"
 
 namespace cnid::cli {
 

@@ -8,10 +8,10 @@
 #include <cerrno>
 #include <utility>
 
-#include "base/retry_on_interrupt.h"
 #include "cli/i18n/help_text.h"
 #include "cli/stream/command_error.h"
 #include "cli/stream/line_ends.h"
+#include "engine/base/retry_on_interrupt.h"
 
 namespace cnid::cli {
 

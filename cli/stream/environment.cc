@@ -4,7 +4,7 @@
 
 #include <ctime>
 
-#include "text/locale_codeset.h"
+#include "engine/text/locale_codeset.h"
 
 namespace cnid::cli {
 

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "base/local_date.h"
-#include "base/standard_streams.h"
+#include "engine/base/local_date.h"
+#include "engine/base/standard_streams.h"
 
 namespace cnid::cli {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "text/characters.h"
+#include "engine/text/characters.h"
 
 namespace cnid::cli {
 

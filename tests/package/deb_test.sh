@@ -32,7 +32,7 @@ fi
 # The module is built for Debian's Python 3 and for no later one.
 read -r python next_python < <(/usr/bin/python3 -c \
   'import sys; v = sys.version_info; print("%d.%d %d.%d" % (v[0], v[1], v[0], v[1] + 1))')
-module="$(cd "$build/python/cnid" 2>/dev/null && ls _cnid*.so)"
+module="$(cd "$build/lib/python/cnid" 2>/dev/null && ls _cnid*.so)"
 # libcnid's CMake package names its build type in one file's name.
 targets="$(cmake_targets_file "$build")"
 packages=(cnid libcnid1 libcnid-dev python3-cnid libsqlite3-mod-cnid)

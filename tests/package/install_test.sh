@@ -42,7 +42,7 @@ expected+=" $library ./$libdir/cmake/cnid/cnid-targets.cmake"
 expected+=" ./$libdir/libcnid.a ./$libdir/libcnid.so.1.0.0 ./$libdir/pkgconfig/cnid.pc"
 # The Python module (its file's name carries its Python's ABI) and the SQLite
 # extension, which the test build always makes.
-module="$(cd "$build/python/cnid" 2>/dev/null && ls _cnid*.so)"
+module="$(cd "$build/lib/python/cnid" 2>/dev/null && ls _cnid*.so)"
 python="./lib/python3/dist-packages/cnid"
 expected+=" $python/__init__.py $python/$module $python/_cnid.pyi $python/py.typed"
 expected+=" ./lib/sqlite3/cnid.so"

@@ -36,7 +36,7 @@ check "its SONAME is libcnid.so.1 (found: $soname)" [ "$soname" = libcnid.so.1 ]
 
 # What the header declares, and what the library exports (the version script's
 # node CNID_1 aside, which the linker lists as a symbol of its own).
-declared="$(grep -o 'CNID_API [^(]*(' "$source/include/cnid/cnid.h" | grep -o 'cnid_[a-z0-9_]*(' | tr -d '(' | sort)"
+declared="$(grep -o 'CNID_API [^(]*(' "$source/lib/include/cnid/cnid.h" | grep -o 'cnid_[a-z0-9_]*(' | tr -d '(' | sort)"
 exported="$(nm -D --defined-only "$prefix/$libdir/libcnid.so.1" | awk '{print $3}' | sed 's/@.*//' |
   grep -vx CNID_1 | sort)"
 check "libcnid.so.1 exports exactly the functions of cnid.h (extra or missing: $(

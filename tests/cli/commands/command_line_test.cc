@@ -10,13 +10,13 @@
 
 #include "cli/stream/chunk_reader.h"
 #include "cli/stream/csv_field.h"
-#include "core/error_list.h"
+#include "engine/core/error_list.h"
+#include "engine/text/characters.h"
+#include "engine/text/recoder.h"
 #include "gtest/gtest.h"
 #include "tests/cli/cnid_run.h"
-#include "tests/core/crafted_numbers.h"
+#include "tests/engine/core/crafted_numbers.h"
 #include "tests/test_util.h"
-#include "text/characters.h"
-#include "text/recoder.h"
 
 namespace cnid::cli {
 namespace {

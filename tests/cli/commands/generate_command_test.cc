@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "core/check_character.h"
-#include "core/judge.h"
-#include "core/regions/region_editions.h"
+#include "engine/core/check_character.h"
+#include "engine/core/judge.h"
+#include "engine/core/regions/region_editions.h"
 #include "tests/cli/cnid_run.h"
-#include "tests/generator/engine_test_util.h"
+#include "tests/engine/generator/engine_test_util.h"
 
 namespace cnid::cli {
 namespace {

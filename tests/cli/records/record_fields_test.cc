@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/text/characters.h"
 #include "gtest/gtest.h"
 #include "tests/cli/cnid_run.h"
-#include "tests/core/crafted_numbers.h"
-#include "text/characters.h"
+#include "tests/engine/core/crafted_numbers.h"
 
 namespace cnid::cli {
 namespace {

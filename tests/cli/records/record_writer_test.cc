@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "cli/records/record_fields.h"
+#include "engine/text/characters.h"
+#include "engine/text/recoder.h"
 #include "gtest/gtest.h"
-#include "text/characters.h"
-#include "text/recoder.h"
 
 namespace cnid::cli {
 namespace {

@@ -2,10 +2,9 @@
  * crafted cases of tests/data/crafted_verdicts.tsv under both rules and fails on
  * any verdict the file does not give. Plain C, as a user of the header writes it.
  *   lib_consumer CRAFTED_VERDICTS_TSV */
+#include <cnid/cnid.h>
 #include <stdio.h>
 #include <string.h>
-
-#include <cnid/cnid.h>
 
 /* `list` ("2,9", "" for none) as the text the verdict's findings make. */
 static void FindingsText(const cnid_verdict* verdict, char* out) {

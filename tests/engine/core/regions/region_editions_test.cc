@@ -1,0 +1,271 @@
+#include "engine/core/regions/region_editions.h"
+
+#include <fstream>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <tuple>
+
+#include "engine/core/validator.h"
+#include "gtest/gtest.h"
+#include "tests/engine/core/reference_check.h"
+
+namespace cnid {
+namespace {
+
+using InForce = RegionTable::InForce;
+
+const RegionTable& Interactive() {
+  static const RegionTable table = RegionTable::Filled();
+  return table;
+}
+
+const RegionTable& Table(RegionEditions editions, RegionUse use = RegionUse::kLookup,
+                         bool permits = false) {
+  // One table per choice for the whole test binary, as the command line builds one per run.
+  static std::map<std::tuple<RegionEditions, RegionUse, bool>, RegionTable> built;
+  const auto key = std::tuple(editions, use, permits);
+  auto it = built.find(key);
+  if (it == built.end()) {
+    it = built.emplace(key, BuildRegionTable(RegionChoice{editions, 0, permits}, use)).first;
+  }
+  return it->second;
+}
+
+RegionTable YearTable(int32_t year, bool permits = false) {
+  return BuildRegionTable(RegionChoice{RegionEditions::kYear, year, permits}, RegionUse::kLookup);
+}
+
+std::string Name(const RegionTable& table, int32_t code) {
+  return std::string(table.Lookup(code).value_or("(unlisted)"));
+}
+
+/// Both tables list the same codes of the 2011 index range under the same bytes.
+void ExpectSameAsInteractive(const RegionTable& table) {
+  ASSERT_EQ(table.first_code(), RegionTable::kFirstCode);
+  ASSERT_EQ(table.last_code(), RegionTable::kLastCode);
+  ASSERT_EQ(table.listed_count(), RegionTable::kListedCount);
+  for (int32_t code = RegionTable::kFirstCode; code <= RegionTable::kLastCode; ++code) {
+    ASSERT_EQ(table.Lookup(code), Interactive().Lookup(code)) << code;
+  }
+}
+
+TEST(RegionEditions, Mode2011IsTheInteractiveTable) {
+  ExpectSameAsInteractive(Table(RegionEditions::kTable2011));
+  ExpectSameAsInteractive(Table(RegionEditions::kTable2011, RegionUse::kDraw));
+}
+
+// The history composes names edition by edition; its Bureau edition of October
+// 2011 is the edition the interactive table is made from, and must come out the same.
+TEST(RegionEditions, HistoryOfOctober2011IsTheInteractiveTable) {
+  const auto table = EditionTable(region_history::Source::kStats, 201110, false);
+  ASSERT_TRUE(table.has_value());
+  ExpectSameAsInteractive(*table);
+  EXPECT_FALSE(EditionTable(region_history::Source::kStats, 201111, false).has_value());
+}
+
+TEST(RegionEditions, EveryCodeWithItsLatestNameAndYearsInForce) {
+  const struct {
+    int32_t code;
+    const char* name;
+    InForce in_force;
+  } rows[] = {
+      // Listed only before 2011.
+      {110103, "北京市崇文区", {1980, 2009, false}},
+      {110104, "北京市宣武区", {1980, 2009, false}},
+      // Listed in 2011, abolished since.
+      {110228, "北京市密云县", {1980, 2015, false}},
+      // Listed only after 2011.
+      {110118, "北京市密云区", {2015, 2020, true}},
+      // Renamed: the latest edition's name.
+      {130502, "河北省邢台市襄都区", {1983, 2020, true}},
+      {210112, "辽宁省沈阳市浑南区", {1980, 2020, true}},
+      // A code given to another unit: the later unit's name.
+      {370901, "山东省泰安市市辖区", {1985, 2020, true}},
+      // The latest edition misspells this grouping row; the name comes from the one before.
+      {419000, "河南省省直辖县级行政区划", {2008, 2020, true}},
+      // Grouping rows and development zones only the Bureau lists are in force
+      // while its latest list has them.
+      {130101, "河北省石家庄市市辖区", {2002, 2020, true}},
+      {330301, "浙江省温州市市辖区", {1980, 2020, true}},
+      // Unchanged since the first edition.
+      {110101, "北京市东城区", {1980, 2020, true}},
+  };
+  const RegionTable& all = Table(RegionEditions::kAll);
+  for (const auto& row : rows) {
+    EXPECT_EQ(Name(all, row.code), row.name) << row.code;
+    EXPECT_EQ(all.InForceOf(row.code), row.in_force) << row.code;
+  }
+  // Never codes: the municipalities' grouping rows and Taiwan, Hong Kong, Macao.
+  for (int32_t code : {110100, 110200, 500100, 500200, 500300, 710000, 810000, 820000}) {
+    EXPECT_FALSE(all.Lookup(code)) << code;
+  }
+  EXPECT_FALSE(all.InForceOf(110100));
+  EXPECT_FALSE(Interactive().InForceOf(110101));
+}
+
+TEST(RegionEditions, AllListsEveryEditionsCodesAndDrawsTheCurrentOnes) {
+  const RegionTable& all = Table(RegionEditions::kAll);
+  const RegionTable& history = Table(RegionEditions::kAllHistory);
+  const RegionTable& draw_all = Table(RegionEditions::kAll, RegionUse::kDraw);
+  const RegionTable& draw_history = Table(RegionEditions::kAllHistory, RegionUse::kDraw);
+  int current = 0;
+  for (int32_t code = all.first_code(); code <= all.last_code(); ++code) {
+    const auto in_force = all.InForceOf(code);
+    ASSERT_EQ(all.Lookup(code), history.Lookup(code)) << code;
+    ASSERT_EQ(all.Lookup(code), draw_history.Lookup(code)) << code;
+    ASSERT_EQ(draw_all.Lookup(code).has_value(), in_force && in_force->current) << code;
+    // Every code of the 2011 table is listed under every choice of `all`.
+    if (Interactive().Lookup(code)) {
+      ASSERT_TRUE(in_force) << code;
+    }
+    current += in_force && in_force->current;
+  }
+  EXPECT_EQ(draw_all.listed_count(), current);
+  EXPECT_LT(current, all.listed_count());
+  EXPECT_FALSE(draw_all.Lookup(110103));
+  EXPECT_TRUE(draw_all.Lookup(110118));
+}
+
+TEST(RegionEditions, YearsChooseTheLastEditionPublishedInOrBeforeThem) {
+  const struct {
+    int32_t year;
+    int32_t code;
+    bool listed;
+  } rows[] = {
+      // 崇文区 was merged into 东城区 in 2010.
+      {1980, 110103, true},
+      {2009, 110103, true},
+      {2010, 110103, false},
+      // 密云县 became 密云区 (a new code) in November 2015.
+      {2014, 110228, true},
+      {2014, 110118, false},
+      {2015, 110228, false},
+      {2015, 110118, true},
+      {2030, 110118, true},
+      // A Bureau-only grouping row in a year whose last edition is the Ministry's.
+      {2015, 130101, true},
+      {2001, 130101, false},
+      // Never codes.
+      {2015, 110100, false},
+      {2020, 710000, false},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(YearTable(row.year).Lookup(row.code).has_value(), row.listed)
+        << row.year << " " << row.code;
+  }
+  // A renamed code carries each edition's name; year tables keep no years in force.
+  EXPECT_EQ(Name(YearTable(2019), 130502), "河北省邢台市桥东区");
+  EXPECT_EQ(Name(YearTable(2020), 130502), "河北省邢台市襄都区");
+  EXPECT_FALSE(YearTable(2020).InForceOf(130502));
+}
+
+TEST(RegionEditions, PermitsOfHongKongMacaoAndTaiwanResidents) {
+  const struct {
+    int32_t code;
+    const char* name;
+  } permits[] = {
+      {810000, "港澳台居民居住证（香港居民）"},
+      {820000, "港澳台居民居住证（澳门居民）"},
+      {830000, "港澳台居民居住证（台湾居民）"},
+  };
+  for (RegionEditions editions :
+       {RegionEditions::kAll, RegionEditions::kAllHistory, RegionEditions::kTable2011}) {
+    const RegionTable& with = Table(editions, RegionUse::kLookup, true);
+    const RegionTable& without = Table(editions);
+    EXPECT_EQ(with.last_code(), kLastPermitCode);
+    EXPECT_EQ(with.listed_count(), without.listed_count() + 3);
+    for (const auto& permit : permits) {
+      EXPECT_EQ(Name(with, permit.code), permit.name);
+      EXPECT_FALSE(without.Lookup(permit.code));
+    }
+    // Still never codes: Taiwan's row, and codes around the permits'.
+    for (int32_t code : {710000, 809999, 810001, 830001, 900000}) EXPECT_FALSE(with.Lookup(code));
+    for (int32_t code = RegionTable::kFirstCode; code <= RegionTable::kLastCode; ++code) {
+      ASSERT_EQ(with.Lookup(code), without.Lookup(code)) << code;
+    }
+  }
+  EXPECT_EQ(Table(RegionEditions::kAll, RegionUse::kLookup, true).InForceOf(810000),
+            (InForce{2018, 2020, true}));
+  EXPECT_EQ(Name(YearTable(2015, true), 820000), "港澳台居民居住证（澳门居民）");
+  ErrorList errors;
+  const std::string number = "81000019900101001";
+  const NumberFacts facts = Validate(number + testing::ReferenceCheck(number),
+                                     Table(RegionEditions::kAll, RegionUse::kLookup, true), errors);
+  EXPECT_TRUE(errors.empty());
+  EXPECT_EQ(facts.where, "港澳台居民居住证（香港居民）");
+}
+
+TEST(RegionEditions, ParsesTheCommandLinesChoice) {
+  const struct {
+    const char* text;
+    std::optional<RegionEditions> editions;
+    int32_t year;
+  } rows[] = {
+      {"all", RegionEditions::kAll, 0},
+      {"all-history", RegionEditions::kAllHistory, 0},
+      {"2011", RegionEditions::kTable2011, 0},
+      {"1980", RegionEditions::kYear, 1980},
+      {"2015", RegionEditions::kYear, 2015},
+      {"2099", RegionEditions::kYear, 2099},
+      {"1979", std::nullopt, 0},
+      {"0000", std::nullopt, 0},
+      {"201", std::nullopt, 0},
+      {"20150", std::nullopt, 0},
+      {"2O15", std::nullopt, 0},
+      {"+201", std::nullopt, 0},
+      {"ALL", std::nullopt, 0},
+      {"", std::nullopt, 0},
+  };
+  for (const auto& row : rows) {
+    const auto choice = ParseRegionEditions(row.text);
+    ASSERT_EQ(choice.has_value(), row.editions.has_value()) << row.text;
+    if (!choice) continue;
+    EXPECT_EQ(choice->editions, *row.editions) << row.text;
+    EXPECT_EQ(choice->year, row.year) << row.text;
+    EXPECT_FALSE(choice->permits);
+  }
+  EXPECT_EQ(FirstEditionYear(), 1980);
+  EXPECT_EQ(LatestEditionYear(), 2020);
+}
+
+/// Every code of the committed history (data/gb2260-history.tsv).
+std::set<int32_t> HistoryCodes() {
+  std::ifstream in(CNID_REGION_HISTORY);
+  EXPECT_TRUE(in) << "cannot read " << CNID_REGION_HISTORY;
+  std::set<int32_t> codes;
+  std::string line;
+  std::getline(in, line);  // the header
+  while (std::getline(in, line)) codes.insert(std::stoi(line.substr(0, line.find('\t'))));
+  return codes;
+}
+
+// One valid number for each code that any edition lists: none is refused for its
+// region under `all`, while the 2011 table refuses exactly those it does not list.
+TEST(RegionEditions, NoNumberOfAnyEditionIsRefusedForItsRegion) {
+  const std::set<int32_t> codes = HistoryCodes();
+  ASSERT_GT(codes.size(), static_cast<size_t>(RegionTable::kListedCount));
+  EXPECT_EQ(Table(RegionEditions::kAll).listed_count(), static_cast<int>(codes.size()));
+  int refused_in_2011 = 0;
+  for (int32_t code : codes) {
+    const std::string digits = std::to_string(code) + "19850615" + "123";
+    const std::string number = digits + testing::ReferenceCheck(digits);
+    ErrorList all_errors;
+    Validate(number, Table(RegionEditions::kAll), all_errors);
+    ASSERT_TRUE(all_errors.empty()) << number;
+    ErrorList errors_2011;
+    Validate(number, Interactive(), errors_2011);
+    const bool refused = !errors_2011.empty();
+    ASSERT_EQ(refused, !Interactive().Lookup(code)) << number;
+    if (refused) {
+      ASSERT_EQ(errors_2011.count(), 1) << number;
+      ASSERT_EQ(errors_2011.at(1), ErrorNumber::kRegionUnknown) << number;
+    }
+    refused_in_2011 += refused;
+  }
+  EXPECT_EQ(refused_in_2011, static_cast<int>(codes.size()) - RegionTable::kListedCount);
+}
+
+}  // namespace
+}  // namespace cnid
