@@ -1,9 +1,8 @@
-#include "cli/commands/check_command.h"
-
 #include <CLI/CLI.hpp>
 #include <memory>
 #include <string>
 
+#include "cli/commands/command.h"
 #include "cli/commands/output_flags.h"
 #include "cli/commands/record_command.h"
 #include "cli/commands/region_choice.h"

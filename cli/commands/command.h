@@ -20,6 +20,21 @@ struct Command {
   std::function<int(const Environment&)> run;
 };
 
+// Each command adds its subcommand to `cnid` and returns it with its run.
+
+/// `cnid check`.
+Command AddCheckCommand(CLI::App& cnid);
+/// `cnid info`.
+Command AddInfoCommand(CLI::App& cnid);
+/// `cnid convert`.
+Command AddConvertCommand(CLI::App& cnid);
+/// `cnid generate`: valid (or deliberately invalid) numbers to standard output or
+/// a file.
+Command AddGenerateCommand(CLI::App& cnid);
+/// `cnid regions`: the region codes of a choice of editions as data, one row a
+/// code, for joins with the records of the other commands.
+Command AddRegionsCommand(CLI::App& cnid);
+
 }  // namespace cnid::cli
 
 #endif  // CNID_CLI_COMMANDS_COMMAND_H_

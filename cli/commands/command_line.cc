@@ -7,14 +7,9 @@
 #include <system_error>
 #include <vector>
 
-#include "cli/commands/check_command.h"
 #include "cli/commands/command.h"
-#include "cli/commands/convert_command.h"
 #include "cli/commands/findings_help.h"
-#include "cli/commands/generate_command.h"
-#include "cli/commands/info_command.h"
 #include "cli/commands/parse_failure.h"
-#include "cli/commands/regions_command.h"
 #include "cli/i18n/help_text.h"
 #include "cli/stream/command_error.h"
 #include "cli/stream/output_stream.h"

@@ -1,8 +1,7 @@
-#include "cli/commands/convert_command.h"
-
 #include <CLI/CLI.hpp>
 #include <memory>
 
+#include "cli/commands/command.h"
 #include "cli/commands/option_choice.h"
 #include "cli/commands/output_flags.h"
 #include "cli/commands/record_command.h"

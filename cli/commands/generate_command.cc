@@ -1,5 +1,3 @@
-#include "cli/commands/generate_command.h"
-
 #include <CLI/CLI.hpp>
 #include <chrono>
 #include <cstdint>
@@ -9,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/commands/command.h"
 #include "cli/commands/option_choice.h"
 #include "cli/commands/output_flags.h"
 #include "cli/commands/region_choice.h"

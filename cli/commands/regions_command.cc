@@ -1,10 +1,9 @@
-#include "cli/commands/regions_command.h"
-
 #include <CLI/CLI.hpp>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "cli/commands/command.h"
 #include "cli/commands/output_flags.h"
 #include "cli/commands/region_choice.h"
 #include "cli/i18n/help_text.h"
