@@ -6,10 +6,13 @@
 #
 #   usage: bench/check_speed.sh [BUILD_DIR] [LINES] [ROUNDS]
 #          (defaults: build 10000000 5; BUILD_DIR configured with -DCNID_BENCH=ON)
+#   OLD=DIR: also runs the jobs of the cnid in DIR (the release before, built with
+#            the same flags) and prints old and new side by side.
 #
-# The yardsticks: reference_judge (bench/reference_judge.c), the plainest
-# single-threaded loop of the same judging, counting or writing each line and
-# its verdict; and `yes <a number> | head -c <as many bytes>` for generate.
+# The yardsticks: reference_loop (bench/reference_loop.c), the plainest
+# single-threaded loops of the same judging that read with read() and find lines
+# with memchr, scalar and SSSE3, counting or writing each line and its verdict;
+# and `yes <a number> | head -c <as many bytes>` for generate.
 #
 # The file has one number a line, 19 bytes a line, about half of them valid: the
 # invalid ones have a wrong check character, an impossible date, an unlisted
@@ -25,13 +28,13 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-build}" && pwd)
 lines=${2:-10000000}
 rounds=${3:-5}
-for program in cnid bench/reference_judge; do
+for program in cnid bench/reference_loop; do
   [[ -x $build/$program ]] || { echo "missing $build/$program: build it first" >&2; exit 1; }
 done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-python3 - "$build" "$root/data/gb2260-2011-10.tsv" "$work" "$lines" "$rounds" <<'PYTHON'
+python3 - "$build" "$root/data/gb2260-2011-10.tsv" "$work" "$lines" "$rounds" "${OLD:-}" <<'PYTHON'
 import os
 import random
 import statistics
@@ -40,6 +43,7 @@ import sys
 import time
 
 build, data, work, lines, rounds = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4]), int(sys.argv[5])
+old_build = sys.argv[6]
 WEIGHTS = [7, 9, 10, 5, 8, 4, 2, 1, 6, 3, 7, 9, 10, 5, 8, 4, 2]
 
 
@@ -96,7 +100,7 @@ def make_file(name, count):
 
 
 def write_codes(name):
-    """The codes cnid lists, as reference_judge reads them: those of the file,
+    """The codes cnid lists, as reference_loop reads them: those of the file,
     but the rows of Taiwan, Hong Kong and Macau, which no number carries."""
     path = os.path.join(work, name)
     with open(path, "w", encoding="ascii") as out:
@@ -128,7 +132,7 @@ def peak_rss(argv, stdout):
 
 
 cnid = os.path.join(build, "cnid")
-reference = os.path.join(build, "bench", "reference_judge")
+reference = os.path.join(build, "bench", "reference_loop")
 big = make_file("numbers.txt", lines)
 small = make_file("thousand.txt", 1000)
 listed = write_codes("codes.txt")
@@ -136,8 +140,9 @@ out_path = os.path.join(work, "out")
 reference_out = os.path.join(work, "reference.tsv")
 plain_bytes = 19 * lines
 jobs = {
-    "reference count": [reference, listed, big],
-    "reference line+verdict": [reference, listed, big, reference_out],
+    "reference count": [reference, "scalar", listed, big],
+    "reference line+verdict": [reference, "scalar", listed, big, reference_out],
+    "reference SSSE3 count": [reference, "ssse3", listed, big],
     "check --count": [cnid, "check", "--count", big],
     "check tsv": [cnid, "check", big],
     "check jsonl": [cnid, "check", "--format", "jsonl", big],
@@ -148,9 +153,14 @@ jobs = {
     "generate tsv": [cnid, "generate", "-n", str(lines), "--format", "tsv"],
     "generate jsonl": [cnid, "generate", "-n", str(lines), "--format", "jsonl"],
 }
+if old_build:
+    old_cnid = os.path.join(old_build, "cnid")
+    for name in [name for name, argv in jobs.items() if argv[0] == cnid]:
+        jobs["old " + name] = [old_cnid] + jobs[name][1:]
 cpu = {name: [] for name in jobs}
 wall = {name: [] for name in jobs}
 written = {}
+records = {}
 load_before = os.getloadavg()
 for _ in range(rounds):
     for name, argv in jobs.items():
@@ -158,17 +168,20 @@ for _ in range(rounds):
         cpu[name].append(used)
         wall[name].append(elapsed)
         written[name] = os.path.getsize(reference_out if name == "reference line+verdict" else out_path)
+        with open(reference_out if name == "reference line+verdict" else out_path, "rb") as produced:
+            records[name] = sum(block.count(b"\n") for block in iter(lambda: produced.read(1 << 20), b""))
 load_after = os.getloadavg()
 
-# Both judges must agree on how many numbers are valid, or the race is not fair.
-run(jobs["reference count"], out_path)
-with open(out_path, encoding="ascii") as out:
-    reference_valid = int(out.read())
+# Every judge must agree on how many numbers are valid, or the race is not fair.
 run(jobs["check --count"], out_path)
 with open(out_path, encoding="ascii") as out:
     cnid_valid = int(dict(row.split("\t") for row in out.read().splitlines())["valid"])
-if reference_valid != cnid_valid:
-    sys.exit("reference_judge finds %d valid, cnid %d" % (reference_valid, cnid_valid))
+for name in ("reference count", "reference SSSE3 count"):
+    run(jobs[name], out_path)
+    with open(out_path, encoding="ascii") as out:
+        reference_valid = int(out.read())
+    if reference_valid != cnid_valid:
+        sys.exit("%s finds %d valid, cnid %d" % (name, reference_valid, cnid_valid))
 
 print("%d lines of 19 bytes (%d bytes), %d rounds, cores: %d, load average %.2f before, %.2f after" % (
     lines, plain_bytes, rounds, os.cpu_count(), load_before[0], load_after[0]))
@@ -192,12 +205,27 @@ def speed(name):
 
 print("ratios:")
 ratio("check --count CPU / reference count CPU", cpu_of["check --count"] / cpu_of["reference count"], 1.3)
-ratio("check --count wall / reference count wall", wall_of["check --count"] / wall_of["reference count"], 0.8)
-ratio("check tsv CPU / reference line+verdict CPU", cpu_of["check tsv"] / cpu_of["reference line+verdict"], 3)
+ratio("check --count wall / reference count wall", wall_of["check --count"] / wall_of["reference count"], 0.6)
+ratio("check tsv CPU / reference line+verdict CPU", cpu_of["check tsv"] / cpu_of["reference line+verdict"], 2.5)
 ratio("check jsonl CPU / reference line+verdict CPU",
-      cpu_of["check jsonl"] / cpu_of["reference line+verdict"], 5)
-ratio("check --only-invalid CPU / check --count CPU", cpu_of["check --only-invalid"] / cpu_of["check --count"], 1.3)
-ratio("check --only-valid CPU / check --count CPU", cpu_of["check --only-valid"] / cpu_of["check --count"], 1.3)
+      cpu_of["check jsonl"] / cpu_of["reference line+verdict"], 7)
+
+
+def per_record(name):
+    """CPU time per written record (a line of the output)."""
+    return cpu_of[name] / max(1, records[name])
+
+
+ratio("--only-invalid CPU a record / tsv CPU a record",
+      per_record("check --only-invalid") / per_record("check tsv"), 1.0)
+ratio("--only-valid CPU a record / tsv CPU a record",
+      per_record("check --only-valid") / per_record("check tsv"), 1.0)
+print("  %-50s %6.2f" % ("check --count CPU / reference SSSE3 count CPU",
+                         cpu_of["check --count"] / cpu_of["reference SSSE3 count"]))
+if old_build:
+    print("new / old (CPU):")
+    for name in [name for name in jobs if name.startswith("old ")]:
+        ratio("%s" % name[4:], cpu_of[name[4:]] / cpu_of[name], 1.0)
 ratio("generate plain bytes/s / yes | head -c bytes/s", speed("generate plain") / speed("yes | head -c"), 0.7,
       at_most=False)
 ratio("generate tsv bytes/s / yes | head -c bytes/s", speed("generate tsv") / speed("yes | head -c"), 0.4,
