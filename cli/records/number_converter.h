@@ -25,9 +25,6 @@ class NumberConverter : public RecordMaker {
   bool Make(std::string_view text, Record& record) override;
 
  private:
-  const RegionTable& regions_;
-  LocalDate today_;
-  Rules rules_;
   int to_;
   CenturyRule century_;
   NumberJudge input_;

@@ -163,7 +163,7 @@ class StreamWorker {
   /// A plain line of ASCII alone, judged straight from the chunk.
   void TakeAscii(std::string_view line, StreamJob& job) {
     record_.text = line;
-    ascii_lines_->Judge(line, line.size(), record_.verdict);
+    ascii_lines_->Judge({.bytes = line, .characters = line.size()}, record_.verdict);
     record_.overlong = false;
     Keep(Row{.bytes = line, .line = 0, .overlong = false, .open_quote = false}, job);
   }

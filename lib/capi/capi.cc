@@ -11,7 +11,6 @@
 #include "engine/text/recoder.h"
 #include "lib/capi/api_error.h"
 #include "lib/capi/core_adapter.h"
-#include "lib/capi/number_text.h"
 #include "lib/capi/region_names.h"
 
 namespace {
@@ -19,7 +18,6 @@ namespace {
 using cnid::lib::Misuse;
 
 /// The validator reads 18 positions; no character is shorter than one GBK byte.
-constexpr size_t kCharactersRead = 18;
 
 /// The rules of `rules`, or nothing for a value that names none.
 std::optional<cnid::Rules> RulesOf(int rules) {
@@ -80,7 +78,7 @@ int Check(const cnid_table* table, const char* text, size_t len, int rules,
   if (out == nullptr) return Misuse("the place for the result is NULL");
   cnid::Rules chosen{};
   if (const int misuse = CheckJudging(table, text, rules, today, chosen)) return misuse;
-  return cnid::lib::JudgeInto(cnid::lib::ReadNumber({text, len}, kCharactersRead), chosen, *today,
+  return cnid::lib::JudgeInto(cnid::lib::ReadNumber({text, len}, chosen), chosen, *today,
                               table->table, *out);
 }
 
@@ -89,7 +87,7 @@ int IsValid(const cnid_table* table, const char* text, size_t len, int rules,
   cnid::lib::ForgetLastError();
   cnid::Rules chosen{};
   if (const int misuse = CheckJudging(table, text, rules, today, chosen)) return misuse;
-  return cnid::lib::Passes(cnid::lib::ReadNumber({text, len}, kCharactersRead), chosen, *today,
+  return cnid::lib::Passes(cnid::lib::ReadNumber({text, len}, chosen), chosen, *today,
                            table->table);
 }
 
@@ -151,7 +149,7 @@ const char* cnid_region_name(const cnid_table* table, long code) {
 
 int cnid_check(const cnid_table* table, const char* text, size_t len, int rules,
                cnid_verdict* out) {
-  return Check(table, text, len, rules, cnid::lib::TodayHere(), out);
+  return Check(table, text, len, rules, cnid::LocalDateNow(), out);
 }
 
 int cnid_check_on(const cnid_table* table, const char* text, size_t len, int rules, cnid_date today,
@@ -159,8 +157,13 @@ int cnid_check_on(const cnid_table* table, const char* text, size_t len, int rul
   return Check(table, text, len, rules, DayOf(today), out);
 }
 
+cnid_date cnid_today(void) {
+  const cnid::LocalDate today = cnid::LocalDateNow();
+  return cnid_date{today.year, today.month, today.day};
+}
+
 int cnid_is_valid(const cnid_table* table, const char* text, size_t len, int rules) {
-  return IsValid(table, text, len, rules, cnid::lib::TodayHere());
+  return IsValid(table, text, len, rules, cnid::LocalDateNow());
 }
 
 int cnid_is_valid_on(const cnid_table* table, const char* text, size_t len, int rules,
@@ -182,13 +185,14 @@ int cnid_to18(const cnid_table* table, const char* text, size_t len, int century
               cnid_verdict* findings) {
   cnid::lib::ForgetLastError();
   if (const int misuse = CheckArguments(table, text, out)) return misuse;
-  const cnid::LocalDate today = cnid::lib::TodayHere();
+  const cnid::LocalDate today = cnid::LocalDateNow();
   std::optional<cnid::CenturyRule> rule;
   if (century == CNID_CENTURY_FROM_TODAY) rule = cnid::CenturyRule::FromToday(today.year);
   if (century >= 18 && century <= 20) rule = cnid::CenturyRule::Fixed(century);
   if (!rule) return Misuse("century must be 0 (from today), 18, 19 or 20");
   // The whole text: the conversion refuses a stray character anywhere.
-  const cnid::NumberText typed = cnid::lib::ReadNumber({text, len}, std::string_view::npos);
+  const cnid::NumberText typed =
+      cnid::lib::ReadNumber({text, len}, cnid::Rules::kStrict, std::string_view::npos);
   std::string result;
   cnid_verdict verdict;
   const int converted =
@@ -204,10 +208,10 @@ int cnid_to15(const cnid_table* table, const char* text, size_t len, int rules, 
   if (const int misuse = CheckArguments(table, text, out)) return misuse;
   const auto chosen = RulesOf(rules);
   if (!chosen) return Misuse("rules must be CNID_RULES_STRICT or CNID_RULES_MENU");
-  const cnid::NumberText number = cnid::lib::ReadNumber({text, len}, kCharactersRead);
+  const cnid::NumberText number = cnid::lib::ReadNumber({text, len}, *chosen);
   std::string result;
   cnid_verdict verdict;
-  const int converted = cnid::lib::ConvertToFifteen(number, *chosen, cnid::lib::TodayHere(),
+  const int converted = cnid::lib::ConvertToFifteen(number, *chosen, cnid::LocalDateNow(),
                                                     table->table, result, verdict);
   WriteResult(converted, result, out, 16);
   if (findings != nullptr) *findings = verdict;

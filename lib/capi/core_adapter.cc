@@ -6,6 +6,7 @@
 #include "engine/core/check_character.h"
 #include "engine/core/error_list.h"
 #include "engine/core/judge.h"
+#include "engine/entry/number_rules.h"
 
 namespace cnid::lib {
 
@@ -57,34 +58,38 @@ int FillVerdict(std::string_view number, const Verdict& verdict, LocalDate today
   return 1;
 }
 
-/// Judge's findings on `number`, after those of `found_before`.
-Verdict Findings(NumberText number, Rules rules, LocalDate today, const RegionTable& table,
-                 const ErrorList& found_before = {}) {
-  return Judge(number, table, today, rules, found_before, VerdictDetail::kFindings);
-}
-
 }  // namespace
+
+NumberText ReadThroughReader(std::string_view text, Rules rules, size_t characters) {
+  thread_local NumberReader reader(TextEncoding::kUtf8);
+  return reader.Read(text, rules, characters).number;
+}
 
 int JudgeInto(NumberText number, Rules rules, LocalDate today, const RegionTable& table,
               cnid_verdict& out) {
-  const Verdict verdict = Findings(number, rules, today, table);
+  const NumberRules judging{
+      .regions = &table, .today = today, .rules = rules, .detail = VerdictDetail::kFindings};
+  Verdict verdict;
+  judging.Judge(number, verdict);
   return FillVerdict(number.bytes, verdict, today, out);
 }
 
 int ConvertToEighteen(std::string_view typed, CenturyRule century, LocalDate today,
                       const RegionTable& table, std::string& result, cnid_verdict& out) {
-  ErrorList found;
-  result = BuildEighteenDigitCandidate(typed, century, table, found);
-  const Verdict verdict =
-      Findings({.bytes = result, .characters = result.size()}, Rules::kStrict, today, table, found);
+  const NumberRules judging{.regions = &table,
+                            .today = today,
+                            .rules = Rules::kStrict,
+                            .detail = VerdictDetail::kFindings};
+  const Verdict verdict = judging.ToEighteen(typed, century, result);
   return FillVerdict(result, verdict, today, out);
 }
 
 int ConvertToFifteen(NumberText number, Rules rules, LocalDate today, const RegionTable& table,
                      std::string& result, cnid_verdict& out) {
-  const int valid = JudgeInto(number, rules, today, table, out);
-  result = valid ? FifteenDigitForm(number.bytes) : std::string();
-  return valid;
+  const NumberRules judging{
+      .regions = &table, .today = today, .rules = rules, .detail = VerdictDetail::kFindings};
+  const Verdict verdict = judging.ToFifteen(number, result);
+  return FillVerdict(number.bytes, verdict, today, out);
 }
 
 }  // namespace cnid::lib

@@ -1,10 +1,9 @@
 #ifndef CNID_LIBCNID_CORE_ADAPTER_H_
 #define CNID_LIBCNID_CORE_ADAPTER_H_
 
-// The library's one way into the rules of core/: judging a number into a
-// cnid_verdict and the two conversions. Everything else of the library works
-// on texts and tables; whatever core/ offers for judging is reached from here
-// alone, so that the library and the program can never judge apart.
+// The library's side of the one way into the rules (engine/entry/): the UTF-8
+// texts of the interface read as the rules read them, and verdicts and
+// conversions given as the interface's cnid_verdict.
 
 #include <cstddef>
 #include <string>
@@ -16,8 +15,22 @@
 #include "engine/core/judge.h"
 #include "engine/core/regions/region_table.h"
 #include "engine/core/validator.h"
+#include "engine/entry/number_reader.h"
 
 namespace cnid::lib {
+
+/// `text` (not all ASCII) as `rules` read it, through this thread's reader.
+NumberText ReadThroughReader(std::string_view text, Rules rules, size_t characters);
+
+/// `text`, UTF-8 as every text of the interface, as `rules` read it, valid until
+/// the thread's next call. ASCII, the shape of almost every number, passes here,
+/// inline, without touching the reader, whose thread-local storage a library
+/// loaded at run time reaches only through a call.
+inline NumberText ReadNumber(std::string_view text, Rules rules,
+                             size_t characters = kPositionsRead) {
+  if (IsAscii(text)) return {text, text.size()};
+  return ReadThroughReader(text, rules, characters);
+}
 
 /// The verdict of `rules` on `number` on the day `today`, into `out`: 1 valid,
 /// 0 invalid. Allocates nothing.
@@ -31,9 +44,10 @@ inline int Passes(NumberText number, Rules rules, LocalDate today, const RegionT
   return cnid::Passes(number, table, today, rules) ? 1 : 0;
 }
 
-/// The 15-to-18 conversion of `typed` (GBK) with the century of `century`, as
-/// `cnid convert` makes it: the conversion's own findings (13, 14, 2), then the
-/// strict rules on the result. `result` receives the 18-character candidate.
+/// The 15-to-18 conversion of `typed` (the whole text as the strict rules read
+/// it) with the century of `century`, as `cnid convert` makes it: the
+/// conversion's own findings (13, 14, 2), then the strict rules on the result.
+/// `result` receives the 18-character candidate.
 int ConvertToEighteen(std::string_view typed, CenturyRule century, LocalDate today,
                       const RegionTable& table, std::string& result, cnid_verdict& out);
 

@@ -16,7 +16,6 @@
 #include "engine/generator/birth_window.h"
 #include "engine/generator/number_generator.h"
 #include "lib/capi/api_error.h"
-#include "lib/capi/number_text.h"
 #include "lib/capi/region_names.h"
 
 /// The engine of one generation and the table it draws region codes from, which
@@ -134,7 +133,7 @@ cnid_generator* cnid_generator_open(const cnid_table* table,
     return nullptr;
   }
   const cnid_generator_options defaults{};
-  const cnid::LocalDate here = cnid::lib::TodayHere();
+  const cnid::LocalDate here = cnid::LocalDateNow();
   const std::chrono::year_month_day today{
       std::chrono::year{here.year}, std::chrono::month{here.month}, std::chrono::day{here.day}};
   const auto request = RequestOf(options != nullptr ? *options : defaults, today);

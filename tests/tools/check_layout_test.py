@@ -26,6 +26,8 @@ ALLOWED = {
                                      "engine/base/decimal_text.h"],
     "engine/generator/number_generator.cc": ["engine/generator/random_source.h", "engine/core/check_character.h",
                                       "engine/core/regions/region_table.h", "engine/base/ascii.h"],
+    "engine/entry/number_reader.cc": ["engine/entry/number_reader.h", "engine/core/judge.h",
+                                      "engine/text/characters.h", "engine/base/ascii.h"],
     "menu/console/line_editor.cc": ["menu/console/console.h", "menu/console/terminal/escape_sequences.h",
                                "menu/console/system/text_file.h", "engine/text/charset.h", "engine/base/ascii.h"],
     "menu/console/terminal/terminal_console.cc": ["menu/console/console.h", "engine/text/charset.h",
@@ -88,6 +90,8 @@ VIOLATIONS = [
     ("lib/capi/capi.cc", '#include "cli/records/number_record.h"'),
     ("lib/capi/capi.cc", '#include "menu/services/holder_report.h"'),
     ("lib/capi/capi.cc", '#include "menu/console/console.h"'),
+    ("engine/core/judge.cc", '#include "engine/entry/number_rules.h"'),
+    ("engine/text/charset.cc", '#include "engine/entry/number_reader.h"'),
     # The products: the engine knows no front end, and the front ends never each other.
     ("engine/core/validator.cc", '#include "lib/capi/core_adapter.h"'),
     ("engine/core/validator.cc", '#include <cnid/cnid.h>'),

@@ -106,6 +106,10 @@ CNID_API int cnid_check(const cnid_table* table, const char* text, size_t len, i
 CNID_API int cnid_check_on(const cnid_table* table, const char* text, size_t len, int rules,
                            cnid_date today, cnid_verdict* out);
 
+/* Today's local date, as cnid_check reads it: for a caller that judges a batch
+ * on one day with the _on forms. */
+CNID_API cnid_date cnid_today(void);
+
 /* Whether `rules` pass the `len` bytes of `text`: cnid_check's result without
  * the verdict, for the filter that needs no more. The region's name and the
  * holder's facts are never looked at, which makes it the faster question.

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <ctime>
 #include <utility>
 
 #include "engine/text/locale_codeset.h"
@@ -165,19 +164,7 @@ std::string TerminalConsole::ReadLine() {
   return raw_keys_ ? ReadEditedLine() : ReadPlainLine();
 }
 
-LocalDate TerminalConsole::Today() {
-  // The generator asks for every number; within one second of the clock the
-  // local date cannot change, so the time zone rules are consulted once a second.
-  const std::time_t now = std::time(nullptr);
-  if (now != today_second_) {
-    std::tm local = {};
-    localtime_r(&now, &local);
-    today_ = {static_cast<uint16_t>(local.tm_year + 1900), static_cast<uint16_t>(local.tm_mon + 1),
-              static_cast<uint16_t>(local.tm_mday), static_cast<uint16_t>(local.tm_wday)};
-    today_second_ = now;
-  }
-  return today_;
-}
+LocalDate TerminalConsole::Today() { return LocalDateNow(); }
 
 void TerminalConsole::RunBatchAndWait(std::string_view /*name*/, std::string_view content) {
   FinishText();

@@ -34,7 +34,6 @@
 // RunBatchAndWait holds them too, until the batch has run to its end.
 
 #include <cstdint>
-#include <ctime>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -140,10 +139,6 @@ class TerminalConsole : public Console {
   size_t line_shown_ = 0;
   // Plain output: nothing was written since the last clear.
   bool screen_empty_ = true;
-
-  // The local date of the clock second today_second_.
-  LocalDate today_;
-  std::time_t today_second_ = -1;
 };
 
 }  // namespace cnid

@@ -188,11 +188,11 @@ TEST(CApi, StrictRulesCountCharactersNotBytes) {
       // A byte that starts no UTF-8 character is one character, read as "?".
       {"11010519491231002\xff", {6}},
       {"11010519491231002X\xe4\xb8\xad", {15}},
-      // A Chinese character in the region field takes two of its GBK positions;
-      // the text is 18 characters long, though 19 bytes in GBK.
+      // A Chinese character in the region field is one position and no digit;
+      // the fields after it are the characters at their positions (month 23).
       {"\xe4\xb8\xad"
        "01051949123100299",
-       {1}},
+       {1, 9}},
   };
   for (const auto& c : cases) {
     cnid_verdict verdict;
