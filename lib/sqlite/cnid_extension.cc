@@ -119,9 +119,10 @@ bool ReadArguments(sqlite3_context* context, int argc, sqlite3_value** argv, Arg
 
 /// A library call's result, passed on; for a misuse (which only a day the
 /// calendar lacks can be here) the function answers with the library's reason.
-bool Answered(sqlite3_context* context, int result) {
+bool Answered(sqlite3_context* context, const Arguments& call, int result) {
   if (result >= 0) return true;
-  char* message = sqlite3_mprintf("%s: %s", FormOf(context).name, cnid_last_error());
+  char* message = sqlite3_mprintf("%s: %s ('%04d-%02d-%02d')", FormOf(context).name,
+                                  cnid_last_error(), call.day.year, call.day.month, call.day.day);
   sqlite3_result_error(context, message, -1);
   sqlite3_free(message);
   return false;
@@ -133,10 +134,11 @@ bool Judge(sqlite3_context* context, int argc, sqlite3_value** argv, cnid_verdic
   Arguments call;
   if (!ReadArguments(context, argc, argv, &call)) return false;
   const cnid_table* table = SharedTable();
-  return Answered(context, call.day_given ? cnid_check_on(table, call.text, call.size,
-                                                          CNID_RULES_STRICT, call.day, verdict)
-                                          : cnid_check(table, call.text, call.size,
-                                                       CNID_RULES_STRICT, verdict));
+  return Answered(
+      context, call,
+      call.day_given
+          ? cnid_check_on(table, call.text, call.size, CNID_RULES_STRICT, call.day, verdict)
+          : cnid_check(table, call.text, call.size, CNID_RULES_STRICT, verdict));
 }
 
 void Valid(sqlite3_context* context, int argc, sqlite3_value** argv) {
@@ -148,7 +150,7 @@ void Valid(sqlite3_context* context, int argc, sqlite3_value** argv) {
   const int valid = call.day_given
                         ? cnid_is_valid_on(table, call.text, call.size, CNID_RULES_STRICT, call.day)
                         : cnid_is_valid(table, call.text, call.size, CNID_RULES_STRICT);
-  if (Answered(context, valid)) sqlite3_result_int(context, valid);
+  if (Answered(context, call, valid)) sqlite3_result_int(context, valid);
 }
 
 void Errors(sqlite3_context* context, int argc, sqlite3_value** argv) {
@@ -227,7 +229,7 @@ void To18(sqlite3_context* context, int argc, sqlite3_value** argv) {
   const int converted =
       call.day_given ? cnid_to18_on(table, call.text, call.size, century, call.day, out, nullptr)
                      : cnid_to18(table, call.text, call.size, century, out, nullptr);
-  if (!Answered(context, converted)) return;
+  if (!Answered(context, call, converted)) return;
   if (converted == 1) {
     sqlite3_result_text(context, out, -1, SQLITE_TRANSIENT);
   } else {
@@ -244,7 +246,7 @@ void To15(sqlite3_context* context, int argc, sqlite3_value** argv) {
       call.day_given
           ? cnid_to15_on(table, call.text, call.size, CNID_RULES_STRICT, call.day, out, nullptr)
           : cnid_to15(table, call.text, call.size, CNID_RULES_STRICT, out, nullptr);
-  if (!Answered(context, converted)) return;
+  if (!Answered(context, call, converted)) return;
   if (converted == 1) {
     sqlite3_result_text(context, out, -1, SQLITE_TRANSIENT);
   } else {

@@ -80,9 +80,11 @@ expect "the day forms judge on the day given" \
    quote(cnid_to18('110105300101002', 20, '2029-12-31')), \
    cnid_to18('110105300101002', 20, '2030-01-01');" \
   "0|1|16|NULL|110105|北京市朝阳区|2030-01-01|f|76|77|NULL|110105300101002|NULL|$later"
-for day in "'2026-02-29'" "'2026-1-01'" "'today'" "20261214"; do
+expect_error "a day the calendar lacks is refused" "SELECT cnid_age('$valid', '2026-02-29');" \
+  "cnid_age: today is not a day of the calendar ('2026-02-29')"
+for day in "'2026-1-01'" "'today'" "20261214"; do
   expect_error "the day $day is refused with a reason" \
-    "SELECT cnid_valid('$valid', $day);" "cnid_valid: "
+    "SELECT cnid_valid('$valid', $day);" "cnid_valid: the day must be a date 'YYYY-MM-DD'"
 done
 expect "NULL in any argument gives NULL" \
   "SELECT quote(cnid_valid('$valid', NULL)), quote(cnid_to18(NULL, 19)), \
