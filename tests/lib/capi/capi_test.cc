@@ -255,6 +255,25 @@ TEST(CApi, MisuseFailsWithAReason) {
   EXPECT_STREQ(cnid_last_error(), "");
 }
 
+TEST(CApi, ToFifteenChecksItsArgumentsAsCheckDoes) {
+  const TableHandle table = Open("2011");
+  // Every mix of a null table, a null text, a null result and unknown rules: the
+  // same misuse, for the same reason, as cnid_check's.
+  for (int mix = 1; mix < 16; ++mix) {
+    const cnid_table* chosen = (mix & 1) != 0 ? nullptr : table.get();
+    const char* text = (mix & 2) != 0 ? nullptr : "11010519491231002X";
+    const int rules = (mix & 8) != 0 ? 7 : CNID_RULES_STRICT;
+    cnid_verdict verdict;
+    char out[16];
+    EXPECT_EQ(cnid_check(chosen, text, 18, rules, (mix & 4) != 0 ? nullptr : &verdict),
+              CNID_MISUSE);
+    const std::string checked = cnid_last_error();
+    EXPECT_EQ(cnid_to15(chosen, text, 18, rules, (mix & 4) != 0 ? nullptr : out, nullptr),
+              CNID_MISUSE);
+    EXPECT_EQ(cnid_last_error(), checked) << "mix " << mix;
+  }
+}
+
 TEST(CApi, BadChoicesOpenNothing) {
   for (const char* editions : {"1979", "20111", "latest", "", "all,2011"}) {
     EXPECT_EQ(cnid_table_open(editions, 0), nullptr) << editions;
