@@ -48,6 +48,7 @@ test_packages=(
   python3-pandas  # check_many over a Series
   python3-stdnum  # python-stdnum, the yardstick bench/bindings_throughput.py times (only)
   sqlite3         # the shell that loads the extension in its tests
+  faketime        # moves a test's clock: an SQLite index built on one day, read on a later one
   pkgconf         # pkg-config: a C program is built against the installed libcnid
   tmux            # the real terminal the end-to-end tests drive
   util-linux      # setpriv, prlimit, unshare

@@ -98,6 +98,46 @@ void WriteResult(int converted, const std::string& result, char* out, size_t roo
   out[length] = '\0';
 }
 
+/// cnid_to18 and cnid_to18_on: the conversion judged on `today` (nothing for a
+/// day the calendar lacks, which is a misuse).
+int ToEighteen(const cnid_table* table, const char* text, size_t len, int century,
+               const std::optional<cnid::LocalDate>& today, char* out, cnid_verdict* findings) {
+  cnid::lib::ForgetLastError();
+  if (const int misuse = CheckArguments(table, text, out)) return misuse;
+  if (!today) return Misuse("today is not a day of the calendar");
+  std::optional<cnid::CenturyRule> rule;
+  if (century == CNID_CENTURY_FROM_TODAY) rule = cnid::CenturyRule::FromToday(today->year);
+  if (century >= 18 && century <= 20) rule = cnid::CenturyRule::Fixed(century);
+  if (!rule) return Misuse("century must be 0 (from today), 18, 19 or 20");
+  // The whole text: the conversion refuses a stray character anywhere.
+  const cnid::NumberText typed =
+      cnid::lib::ReadNumber({text, len}, cnid::Rules::kStrict, std::string_view::npos);
+  std::string result;
+  cnid_verdict verdict;
+  const int converted =
+      cnid::lib::ConvertToEighteen(typed.bytes, *rule, *today, table->table, result, verdict);
+  WriteResult(converted, result, out, 19);
+  if (findings != nullptr) *findings = verdict;
+  return converted;
+}
+
+/// cnid_to15 and cnid_to15_on, whose arguments are checked as cnid_check's are.
+int ToFifteen(const cnid_table* table, const char* text, size_t len, int rules,
+              const std::optional<cnid::LocalDate>& today, char* out, cnid_verdict* findings) {
+  cnid::lib::ForgetLastError();
+  if (out == nullptr) return Misuse("the place for the result is NULL");
+  cnid::Rules chosen{};
+  if (const int misuse = CheckJudging(table, text, rules, today, chosen)) return misuse;
+  const cnid::NumberText number = cnid::lib::ReadNumber({text, len}, chosen);
+  std::string result;
+  cnid_verdict verdict;
+  const int converted =
+      cnid::lib::ConvertToFifteen(number, chosen, *today, table->table, result, verdict);
+  WriteResult(converted, result, out, 16);
+  if (findings != nullptr) *findings = verdict;
+  return converted;
+}
+
 }  // namespace
 
 extern "C" {
@@ -183,39 +223,22 @@ const char* cnid_finding_text(int number, int lang) {
 
 int cnid_to18(const cnid_table* table, const char* text, size_t len, int century, char out[19],
               cnid_verdict* findings) {
-  cnid::lib::ForgetLastError();
-  if (const int misuse = CheckArguments(table, text, out)) return misuse;
-  const cnid::LocalDate today = cnid::LocalDateNow();
-  std::optional<cnid::CenturyRule> rule;
-  if (century == CNID_CENTURY_FROM_TODAY) rule = cnid::CenturyRule::FromToday(today.year);
-  if (century >= 18 && century <= 20) rule = cnid::CenturyRule::Fixed(century);
-  if (!rule) return Misuse("century must be 0 (from today), 18, 19 or 20");
-  // The whole text: the conversion refuses a stray character anywhere.
-  const cnid::NumberText typed =
-      cnid::lib::ReadNumber({text, len}, cnid::Rules::kStrict, std::string_view::npos);
-  std::string result;
-  cnid_verdict verdict;
-  const int converted =
-      cnid::lib::ConvertToEighteen(typed.bytes, *rule, today, table->table, result, verdict);
-  WriteResult(converted, result, out, 19);
-  if (findings != nullptr) *findings = verdict;
-  return converted;
+  return ToEighteen(table, text, len, century, cnid::LocalDateNow(), out, findings);
+}
+
+int cnid_to18_on(const cnid_table* table, const char* text, size_t len, int century,
+                 cnid_date today, char out[19], cnid_verdict* findings) {
+  return ToEighteen(table, text, len, century, DayOf(today), out, findings);
 }
 
 int cnid_to15(const cnid_table* table, const char* text, size_t len, int rules, char out[16],
               cnid_verdict* findings) {
-  cnid::lib::ForgetLastError();
-  if (const int misuse = CheckArguments(table, text, out)) return misuse;
-  const auto chosen = RulesOf(rules);
-  if (!chosen) return Misuse("rules must be CNID_RULES_STRICT or CNID_RULES_MENU");
-  const cnid::NumberText number = cnid::lib::ReadNumber({text, len}, *chosen);
-  std::string result;
-  cnid_verdict verdict;
-  const int converted = cnid::lib::ConvertToFifteen(number, *chosen, cnid::LocalDateNow(),
-                                                    table->table, result, verdict);
-  WriteResult(converted, result, out, 16);
-  if (findings != nullptr) *findings = verdict;
-  return converted;
+  return ToFifteen(table, text, len, rules, cnid::LocalDateNow(), out, findings);
+}
+
+int cnid_to15_on(const cnid_table* table, const char* text, size_t len, int rules, cnid_date today,
+                 char out[16], cnid_verdict* findings) {
+  return ToFifteen(table, text, len, rules, DayOf(today), out, findings);
 }
 
 }  // extern "C"

@@ -30,7 +30,14 @@ extern "C" {
 
 /* The rules a number is judged by. Strict (the command line's default) adds
  * finding 15 for a text that is not 18 characters and 16 for a birth date after
- * today; the menu's rules are the interactive program's. */
+ * the day of judging. The menu's rules are the interactive program's: they read
+ * the first 18 characters and let any text after them pass, and they pass a
+ * birth date after the day of judging.
+ *
+ * The day of judging is the local date of the clock, or the `today` of the
+ * functions ending in _on. Under the strict rules every verdict depends on it
+ * (through finding 16), and so does the age under both: a result that is stored
+ * (an index, a cache) stays true only when it was judged on a day given. */
 #define CNID_RULES_STRICT 0
 #define CNID_RULES_MENU 1
 
@@ -63,7 +70,10 @@ typedef struct cnid_verdict {
   char sex;                                  /* 'f' or 'm'; 0 when not valid */
   long region_code;                          /* positions 1..6; -1 when not valid */
   cnid_date birth;                           /* zeros when not valid */
-  int age;            /* whole years on the day of judging; -1 when not valid */
+  int age;            /* whole years on the day of judging; -1 when not valid,
+                         and also for a valid number born after that day (which
+                         only the menu's rules pass): it has no age yet, and
+                         `valid` tells the two apart */
   long same_birthday; /* at least this many people share the holder's
                          birthday and sex; -1 when not valid */
   int reserved[8];    /* zero; room for later facts */
@@ -81,7 +91,10 @@ typedef struct cnid_region {
 /* The library's version, e.g. "1.0.0". */
 CNID_API const char* cnid_version(void);
 
-/* Why the last call on this thread failed; "" when none did. */
+/* Why the last call on this thread failed; "" when none did. The text belongs
+ * to the library and stays as it is until this thread's next call of a cnid_
+ * function (which clears or replaces it) or the thread's end: copy it to keep
+ * it longer. */
 CNID_API const char* cnid_last_error(void);
 
 /* Opens the table of `editions` ("all", "all-history", "2011" or a year, as
@@ -123,17 +136,28 @@ CNID_API int cnid_is_valid_on(const cnid_table* table, const char* text, size_t 
 CNID_API const char* cnid_finding_text(int number, int lang);
 
 /* The century of a 15-digit number's two-digit birth year: 0 puts the years up to
- * this year's in this century and the later ones in the century before (as the
- * interactive program does); 18, 19 or 20 puts every year in that century. */
+ * the year of the day of judging in its century and the later ones in the century
+ * before (as the interactive program does); 18, 19 or 20 puts every year in that
+ * century. 19 is the default of every interface that has one (`cnid convert`,
+ * the C++ layer, Python, SQL), so that the same number converts alike. */
 #define CNID_CENTURY_FROM_TODAY 0
+#define CNID_CENTURY_DEFAULT 19
 
-/* 15 -> 18: writes the 18-character number and a NUL into `out`. 1 converted,
- * 0 refused (`findings`, which may be NULL, says why), CNID_MISUSE. */
+/* 15 -> 18: writes the 18-character number and a NUL into `out`; the result is
+ * judged by the strict rules on the local date. 1 converted, 0 refused (an empty
+ * text in `out`; `findings`, which may be NULL, says why), CNID_MISUSE. */
 CNID_API int cnid_to18(const cnid_table* table, const char* text, size_t len, int century,
                        char out[19], cnid_verdict* findings);
-/* 18 -> 15: the 15-digit form of a valid number, and a NUL, into `out`. */
+/* The same on the day `today` in place of the local date. */
+CNID_API int cnid_to18_on(const cnid_table* table, const char* text, size_t len, int century,
+                          cnid_date today, char out[19], cnid_verdict* findings);
+/* 18 -> 15: the 15-digit form of a number that `rules` pass on the local date,
+ * and a NUL, into `out`; returns as cnid_to18. */
 CNID_API int cnid_to15(const cnid_table* table, const char* text, size_t len, int rules,
                        char out[16], cnid_verdict* findings);
+/* The same on the day `today` in place of the local date. */
+CNID_API int cnid_to15_on(const cnid_table* table, const char* text, size_t len, int rules,
+                          cnid_date today, char out[16], cnid_verdict* findings);
 
 /* A source of generated numbers, as `cnid generate` makes them. */
 typedef struct cnid_generator cnid_generator;

@@ -121,24 +121,33 @@ class Table {
                                             static_cast<int>(rules), today)) == 1;
   }
 
-  /// 15 -> 18 with `century` (CNID_CENTURY_FROM_TODAY, 18, 19 or 20); nothing
+  /// 15 -> 18 with `century` (18, 19 or 20, or CNID_CENTURY_FROM_TODAY; 19 unless
+  /// given, as in every interface), the result judged on the local date; nothing
   /// when refused.
-  std::optional<std::string> To18(std::string_view text,
-                                  int century = CNID_CENTURY_FROM_TODAY) const {
+  std::optional<std::string> To18(std::string_view text, int century = CNID_CENTURY_DEFAULT) const {
     char out[19];
-    if (detail::Checked(cnid_to18(table_, text.data(), text.size(), century, out, nullptr)) == 0) {
-      return std::nullopt;
-    }
-    return std::string(out);
+    return Converted(cnid_to18(table_, text.data(), text.size(), century, out, nullptr), out);
   }
-  /// 18 -> 15 of a number that `rules` pass; nothing otherwise.
+  /// The same on the day `today` in place of the local date.
+  std::optional<std::string> To18On(std::string_view text, cnid_date today,
+                                    int century = CNID_CENTURY_DEFAULT) const {
+    char out[19];
+    return Converted(cnid_to18_on(table_, text.data(), text.size(), century, today, out, nullptr),
+                     out);
+  }
+  /// 18 -> 15 of a number that `rules` pass on the local date; nothing otherwise.
   std::optional<std::string> To15(std::string_view text, Rules rules = Rules::kStrict) const {
     char out[16];
-    if (detail::Checked(cnid_to15(table_, text.data(), text.size(), static_cast<int>(rules), out,
-                                  nullptr)) == 0) {
-      return std::nullopt;
-    }
-    return std::string(out);
+    return Converted(
+        cnid_to15(table_, text.data(), text.size(), static_cast<int>(rules), out, nullptr), out);
+  }
+  /// The same on the day `today` in place of the local date.
+  std::optional<std::string> To15On(std::string_view text, cnid_date today,
+                                    Rules rules = Rules::kStrict) const {
+    char out[16];
+    return Converted(cnid_to15_on(table_, text.data(), text.size(), static_cast<int>(rules), today,
+                                  out, nullptr),
+                     out);
   }
 
   std::optional<std::string_view> RegionName(long code) const {
@@ -157,6 +166,12 @@ class Table {
 
  private:
   explicit Table(cnid_table* table) : table_(table) {}
+
+  /// A conversion's text, or nothing when it was refused.
+  static std::optional<std::string> Converted(int result, const char* out) {
+    if (detail::Checked(result) == 0) return std::nullopt;
+    return std::string(out);
+  }
 
   cnid_table* table_;
 };

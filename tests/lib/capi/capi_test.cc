@@ -9,10 +9,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <new>
 #include <set>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,6 +19,7 @@
 #include "engine/core/regions/region_table.h"
 #include "gtest/gtest.h"
 #include "tests/engine/core/crafted_numbers.h"
+#include "tests/lib/capi/data_rows.h"
 
 // Every allocation of the process, the library's included, while counting.
 std::atomic<bool> counting{false};
@@ -45,27 +44,10 @@ void operator delete(void* block, size_t /*size*/) noexcept { std::free(block); 
 
 namespace {
 
-constexpr cnid_date kJudgedOn = {2026, 12, 13};
+using cnid::testing::Numbers;
+using cnid::testing::ReadRows;
 
-/// The fields of the lines of a tab-separated data file of tests/data, comment
-/// lines and the header row left out.
-std::vector<std::vector<std::string>> ReadRows(const std::string& name) {
-  std::ifstream in(std::string(CNID_TEST_DATA) + "/" + name);
-  std::vector<std::vector<std::string>> rows;
-  std::string line;
-  bool header = true;
-  while (std::getline(in, line)) {
-    if (line.starts_with("#")) continue;
-    if (std::exchange(header, false)) continue;
-    std::vector<std::string> fields;
-    std::istringstream cells(line);
-    std::string cell;
-    while (std::getline(cells, cell, '\t')) fields.push_back(cell);
-    fields.resize(9);  // empty trailing fields
-    rows.push_back(fields);
-  }
-  return rows;
-}
+constexpr cnid_date kJudgedOn = {2026, 12, 13};
 
 std::string Unescaped(const std::string& text) {
   std::string out;
@@ -77,14 +59,6 @@ std::string Unescaped(const std::string& text) {
     }
   }
   return out;
-}
-
-std::vector<int> Numbers(const std::string& list) {
-  std::vector<int> numbers;
-  std::istringstream items(list);
-  std::string item;
-  while (std::getline(items, item, ',')) numbers.push_back(std::stoi(item));
-  return numbers;
 }
 
 std::vector<int> Findings(const cnid_verdict& verdict) {
@@ -106,7 +80,7 @@ struct CraftedVerdict {
 
 std::vector<CraftedVerdict> CraftedVerdicts() {
   std::vector<CraftedVerdict> cases;
-  for (const auto& f : ReadRows("crafted_verdicts.tsv")) {
+  for (const auto& f : ReadRows("crafted_verdicts.tsv", 9)) {
     cases.push_back(
         {Unescaped(f[0]), Numbers(f[1]), Numbers(f[2]), f[3], f[4], f[5], f[6], f[7], f[8]});
   }
@@ -258,6 +232,12 @@ TEST(CApi, MisuseFailsWithAReason) {
       {"bad century", cnid_to18(table.get(), "110105491231002", 15, 17, out, nullptr)},
       {"to15 null out", cnid_to15(table.get(), number, 18, CNID_RULES_STRICT, nullptr, nullptr)},
       {"to15 bad rules", cnid_to15(table.get(), number, 18, -3, out, nullptr)},
+      {"to15 null table", cnid_to15(nullptr, number, 18, CNID_RULES_STRICT, out, nullptr)},
+      {"to15 null text", cnid_to15(table.get(), nullptr, 0, CNID_RULES_MENU, out, nullptr)},
+      {"to15 no such day",
+       cnid_to15_on(table.get(), number, 18, CNID_RULES_STRICT, {2025, 2, 29}, out, nullptr)},
+      {"to18 no such day",
+       cnid_to18_on(table.get(), "110105491231002", 15, 19, {2026, 4, 31}, out, nullptr)},
       {"region past the end",
        [&] {
          cnid_region region;
@@ -273,6 +253,25 @@ TEST(CApi, MisuseFailsWithAReason) {
   EXPECT_STRNE(cnid_last_error(), "");
   EXPECT_EQ(cnid_check(table.get(), number, 18, CNID_RULES_STRICT, &verdict), 1);
   EXPECT_STREQ(cnid_last_error(), "");
+}
+
+TEST(CApi, ToFifteenChecksItsArgumentsAsCheckDoes) {
+  const TableHandle table = Open("2011");
+  // Every mix of a null table, a null text, a null result and unknown rules: the
+  // same misuse, for the same reason, as cnid_check's.
+  for (int mix = 1; mix < 16; ++mix) {
+    const cnid_table* chosen = (mix & 1) != 0 ? nullptr : table.get();
+    const char* text = (mix & 2) != 0 ? nullptr : "11010519491231002X";
+    const int rules = (mix & 8) != 0 ? 7 : CNID_RULES_STRICT;
+    cnid_verdict verdict;
+    char out[16];
+    EXPECT_EQ(cnid_check(chosen, text, 18, rules, (mix & 4) != 0 ? nullptr : &verdict),
+              CNID_MISUSE);
+    const std::string checked = cnid_last_error();
+    EXPECT_EQ(cnid_to15(chosen, text, 18, rules, (mix & 4) != 0 ? nullptr : out, nullptr),
+              CNID_MISUSE);
+    EXPECT_EQ(cnid_last_error(), checked) << "mix " << mix;
+  }
 }
 
 TEST(CApi, BadChoicesOpenNothing) {
@@ -325,7 +324,7 @@ TEST(CApi, ThreadsOnOneTableJudgeAlike) {
 
 TEST(CApi, FindingTextsInBothLanguages) {
   int rows = 0;
-  for (const auto& f : ReadRows("finding_texts.tsv")) {
+  for (const auto& f : ReadRows("finding_texts.tsv", 3)) {
     const int number = std::stoi(f[0]);
     EXPECT_STREQ(cnid_finding_text(number, CNID_LANG_ZH), f[1].c_str());
     EXPECT_STREQ(cnid_finding_text(number, CNID_LANG_EN), f[2].c_str());
@@ -368,6 +367,36 @@ TEST(CApi, ConvertsFifteenToEighteen) {
   }
   char out[19];
   EXPECT_EQ(cnid_to18(table.get(), "110105491231002", 15, 19, out, nullptr), 1);
+}
+
+TEST(CApi, ConversionsJudgeOnTheDayGiven) {
+  const TableHandle table = Open("2011");
+  char out[19];
+  cnid_verdict findings;
+  // Born 2030-01-01: after the first day, not after the second.
+  const cnid_date before = {2029, 6, 1};
+  const cnid_date after = {2030, 1, 1};
+  EXPECT_EQ(cnid_to15_on(table.get(), "110105203001010028", 18, CNID_RULES_STRICT, before, out,
+                         &findings),
+            0);
+  EXPECT_EQ(Findings(findings), std::vector<int>{16});
+  EXPECT_EQ(
+      cnid_to15_on(table.get(), "110105203001010028", 18, CNID_RULES_STRICT, after, out, &findings),
+      1);
+  EXPECT_STREQ(out, "110105300101002");
+  EXPECT_EQ(cnid_to18_on(table.get(), "110105300101002", 15, 20, before, out, &findings), 0);
+  EXPECT_EQ(Findings(findings), std::vector<int>{16});
+  EXPECT_EQ(cnid_to18_on(table.get(), "110105300101002", 15, 20, after, out, &findings), 1);
+  EXPECT_STREQ(out, "110105203001010028");
+  // The century from the day's year: 39 lies after 2030's two digits, not after 2040's.
+  EXPECT_EQ(cnid_to18_on(table.get(), "110105391231002", 15, CNID_CENTURY_FROM_TODAY, after, out,
+                         nullptr),
+            1);
+  EXPECT_EQ(std::string(out, 10), "1101051939");
+  EXPECT_EQ(cnid_to18_on(table.get(), "110105391231002", 15, CNID_CENTURY_FROM_TODAY, {2040, 1, 1},
+                         out, nullptr),
+            1);
+  EXPECT_EQ(std::string(out, 10), "1101052039");
 }
 
 TEST(CApi, ConvertsEighteenToFifteen) {

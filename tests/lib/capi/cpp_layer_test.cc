@@ -4,9 +4,11 @@
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "cnid/cnid.hpp"
 #include "gtest/gtest.h"
+#include "tests/lib/capi/data_rows.h"
 
 namespace {
 
@@ -33,14 +35,52 @@ TEST(CppLayer, TableJudgesConvertsAndNames) {
   EXPECT_EQ(invalid.region_code(), std::nullopt);
   EXPECT_EQ(invalid.age(), std::nullopt);
 
-  EXPECT_EQ(table->To18("110105491231002", 19), "11010519491231002X");
-  EXPECT_EQ(table->To18("11010549123100", 19), std::nullopt);
   EXPECT_EQ(table->To15("11010519491231002X"), "110105491231002");
   EXPECT_TRUE(table->RegionName(110105));
   EXPECT_EQ(table->RegionName(110100), std::nullopt);
   EXPECT_EQ(table->RegionAt(table->RegionCount()), std::nullopt);
   EXPECT_EQ(cnid::FindingText(4), std::nullopt);
   EXPECT_EQ(cnid::FindingText(8, cnid::Lang::kEn), "The birth year lies before 1840.");
+}
+
+/// The day tests/data/conversion_cases.tsv was made on, which its findings 16 are of.
+constexpr cnid_date kConversionsMadeOn = {2026, 12, 14};
+
+TEST(CppLayer, ConvertsAsTheSharedTableOfConversions) {
+  const auto table = cnid::Table::Open("all");
+  ASSERT_TRUE(table);
+  int rows = 0;
+  for (const auto& f : cnid::testing::ReadRows("conversion_cases.tsv", 6)) {
+    const std::string& input = f[0];
+    const cnid::Rules rules = f[3] == "menu" ? cnid::Rules::kMenu : cnid::Rules::kStrict;
+    const std::optional<std::string> expected =
+        f[4].empty() ? std::nullopt : std::optional<std::string>(f[4]);
+    std::optional<std::string> converted;
+    cnid_verdict findings;
+    char out[19];
+    if (f[1] == "18") {
+      // An empty century is the default, which the layer's own default must be.
+      converted = f[2].empty() ? table->To18On(input, kConversionsMadeOn)
+                               : table->To18On(input, kConversionsMadeOn, std::stoi(f[2]));
+      cnid_to18_on(table->c(), input.data(), input.size(),
+                   f[2].empty() ? CNID_CENTURY_DEFAULT : std::stoi(f[2]), kConversionsMadeOn, out,
+                   &findings);
+      // Born in the 1900s, the default's result is the same on any later day.
+      if (f[2].empty()) {
+        EXPECT_EQ(table->To18(input), expected) << input;
+      }
+    } else {
+      converted = table->To15On(input, kConversionsMadeOn, rules);
+      cnid_to15_on(table->c(), input.data(), input.size(), static_cast<int>(rules),
+                   kConversionsMadeOn, out, &findings);
+    }
+    EXPECT_EQ(converted, expected) << input << " to " << f[1];
+    EXPECT_EQ(std::vector<int>(findings.findings, findings.findings + findings.finding_count),
+              cnid::testing::Numbers(f[5]))
+        << input << " to " << f[1];
+    ++rows;
+  }
+  EXPECT_EQ(rows, 13);
 }
 
 TEST(CppLayer, MisuseThrowsAndBadChoicesGiveNothing) {
@@ -50,6 +90,7 @@ TEST(CppLayer, MisuseThrowsAndBadChoicesGiveNothing) {
   EXPECT_THROW(table->Check("11010519491231002X", static_cast<cnid::Rules>(5)),
                std::invalid_argument);
   EXPECT_THROW(table->To18("110105491231002", 21), std::invalid_argument);
+  EXPECT_THROW(table->To15On("11010519491231002X", {2026, 2, 29}), std::invalid_argument);
   EXPECT_THROW(table->IsValid("11010519491231002X", static_cast<cnid::Rules>(5)),
                std::invalid_argument);
 }
