@@ -121,10 +121,9 @@ class Table {
                                             static_cast<int>(rules), today)) == 1;
   }
 
-  /// 15 -> 18 with `century` (CNID_CENTURY_FROM_TODAY, 18, 19 or 20); nothing
-  /// when refused.
-  std::optional<std::string> To18(std::string_view text,
-                                  int century = CNID_CENTURY_FROM_TODAY) const {
+  /// 15 -> 18 with `century` (CNID_CENTURY_FROM_TODAY, 18, 19 or 20; by default
+  /// 19, as `cnid convert` and every binding take it); nothing when refused.
+  std::optional<std::string> To18(std::string_view text, int century = 19) const {
     char out[19];
     if (detail::Checked(cnid_to18(table_, text.data(), text.size(), century, out, nullptr)) == 0) {
       return std::nullopt;

@@ -1,9 +1,12 @@
 // The header-only C++ layer over the C interface.
 
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "cnid/cnid.hpp"
 #include "gtest/gtest.h"
@@ -41,6 +44,35 @@ TEST(CppLayer, TableJudgesConvertsAndNames) {
   EXPECT_EQ(table->RegionAt(table->RegionCount()), std::nullopt);
   EXPECT_EQ(cnid::FindingText(4), std::nullopt);
   EXPECT_EQ(cnid::FindingText(8, cnid::Lang::kEn), "The birth year lies before 1840.");
+}
+
+// The shared table of conversions: the C++ layer's defaults (century 19, the
+// strict rules) give what `cnid convert` gives.
+TEST(CppLayer, ConvertsAsTheSharedTableOfConversions) {
+  const std::optional<cnid::Table> table = cnid::Table::Open();
+  std::ifstream in(std::string(CNID_TEST_DATA) + "/conversion_cases.tsv");
+  std::string line;
+  int compared = 0;
+  while (std::getline(in, line)) {
+    if (line.starts_with("#") || line.starts_with("input\t")) continue;
+    std::vector<std::string> f;
+    std::istringstream cells(line);
+    for (std::string cell; std::getline(cells, cell, '\t');) f.push_back(cell);
+    f.resize(6);  // empty trailing fields
+    const std::string& input = f[0];
+    const cnid::Rules rules = f[3] == "menu" ? cnid::Rules::kMenu : cnid::Rules::kStrict;
+    const std::optional<std::string> expected =
+        f[4].empty() ? std::nullopt : std::optional<std::string>(f[4]);
+    if (f[1] == "15") {
+      EXPECT_EQ(table->To15(input, rules), expected) << line;
+    } else if (f[2].empty()) {
+      EXPECT_EQ(table->To18(input), expected) << line;
+    } else {
+      EXPECT_EQ(table->To18(input, std::stoi(f[2])), expected) << line;
+    }
+    ++compared;
+  }
+  EXPECT_GE(compared, 10);
 }
 
 TEST(CppLayer, MisuseThrowsAndBadChoicesGiveNothing) {
