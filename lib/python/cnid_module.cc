@@ -99,7 +99,8 @@ const OpenedTable& TableFor(const std::string& editions, bool permits) {
   if (auto found = opened.find(key); found != opened.end()) return *found->second;
   std::optional<cnid::Table> table = cnid::Table::Open(editions, permits);
   if (!table) Raise(PyExc_ValueError, "regions: " + std::string(cnid::LastError()));
-  auto entry = std::make_unique<OpenedTable>(OpenedTable{std::move(*table), editions, permits});
+  auto entry =
+      std::make_unique<OpenedTable>(OpenedTable{std::move(*table), editions, permits, {}, 0});
   for (size_t i = 0; i < entry->table.RegionCount(); ++i) {
     const cnid_region region = *entry->table.RegionAt(i);
     entry->codes.push_back(region.code);
@@ -256,7 +257,7 @@ struct Verdict {
                           py::make_tuple(v.birth.year, v.birth.month, v.birth.day), v.age,
                           v.same_birthday, opened->editions, opened->permits);
   }
-  static Verdict FromState(const py::tuple& state) {
+  static Verdict FromState(py::tuple state) {
     if (state.size() != 10) Raise(PyExc_ValueError, "not the state of a cnid.Verdict");
     cnid_verdict v{};
     v.valid = state[0].cast<int>();
@@ -284,7 +285,8 @@ bool IsMissing(PyObject* item) {
   static PyObject* const pandas_na = [] {
     // pandas is not needed; without it there is no pandas.NA to meet.
     try {
-      return py::module_::import("pandas").attr("NA").release().ptr();
+      py::object na = py::module_::import("pandas").attr("NA");
+      return na.release().ptr();
     } catch (const py::error_already_set&) {
       return static_cast<PyObject*>(nullptr);
     }
@@ -339,11 +341,11 @@ class Batch {
 
   size_t size() const { return count_; }
 
-  /// Runs `work(begin, end)` over every text in slices, without the lock, looking
-  /// for a signal (Ctrl+C) after each slice; text(i) and missing(i) read the
-  /// slice's texts.
-  template <typename Work>
-  void InSlices(Work&& work) {
+  /// Runs `work(begin, end)` over every text in slices, without the lock, then
+  /// `then(begin, end)` with it, looking for a signal (Ctrl+C) after each slice;
+  /// text(i) and missing(i) read the slice's texts.
+  template <typename Work, typename Then>
+  void InSlices(Work&& work, Then&& then) {
     for (size_t begin = 0; begin < count_; begin += kSlice) {
       const size_t end = std::min(count_, begin + kSlice);
       Read(begin, end);
@@ -351,8 +353,13 @@ class Batch {
         py::gil_scoped_release unlocked;
         work(begin, end);
       }
+      then(begin, end);
       StopIfSignalled();
     }
+  }
+  template <typename Work>
+  void InSlices(Work&& work) {
+    InSlices(work, [](size_t, size_t) {});
   }
 
   std::string_view text(size_t i) const { return views_[i - begin_]; }
@@ -467,15 +474,20 @@ py::object CheckMany(py::handle texts, py::handle regions, bool permits, const s
     });
     return valid;
   }
-  std::vector<cnid_verdict> verdicts(count);
-  batch.InSlices([&](size_t begin, size_t end) {
-    for (size_t i = begin; i < end; ++i) verdicts[i] = judging.Judge(batch.text(i));
-  });
-  py::list out(count);
-  for (size_t i = 0; i < count; ++i) {
-    if (i % kSlice == 0) StopIfSignalled();
-    out[i] = py::cast(Verdict{verdicts[i], judging.opened});
-  }
+  // A slice's verdicts at a time, so that the C verdicts of the whole batch are
+  // never held beside its Verdict objects.
+  std::vector<cnid_verdict> verdicts(std::min(count, kSlice));
+  py::list out(static_cast<py::ssize_t>(count));
+  batch.InSlices(
+      [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) verdicts[i - begin] = judging.Judge(batch.text(i));
+      },
+      [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) {
+          PyList_SET_ITEM(out.ptr(), static_cast<py::ssize_t>(i),
+                          py::cast(Verdict{verdicts[i - begin], judging.opened}).release().ptr());
+        }
+      });
   return out;
 }
 
@@ -727,7 +739,8 @@ PYBIND11_MODULE(_cnid, m) {
            "The fields as a dict, by the names of `cnid check --format jsonl`.")
       .def("__bool__", &Verdict::Valid)
       .def("__repr__", &Verdict::Repr)
-      .def(py::pickle(&Verdict::State, &Verdict::FromState));
+      .def(py::pickle([](const Verdict& verdict) { return verdict.State(); },
+                      [](py::tuple state) { return Verdict::FromState(std::move(state)); }));
 
   // The package's functions call these with every argument in place.
   m.def("check", &Check);

@@ -119,8 +119,7 @@ def check_many(texts, *, regions="all", permits=False, rules="strict", today=Non
 @functools.lru_cache(maxsize=None)
 def _region_columns(editions: str, permits: bool) -> dict[str, Any]:
     columns = _cnid.region_columns(editions, permits)
-    status = [None if current is None else "current" if current else
-              f"abolished {first}-{last}"
+    status = [None if current is None or current else f"abolished {first}-{last}"
               for current, first, last in zip(columns["current"], columns["first_year"],
                                               columns["last_year"])]
     columns["region_status"] = status
@@ -303,6 +302,7 @@ def to15(text: str, *, regions: Editions = "all", permits: bool = False,
 
 
 _DAY = re.compile(r"\d{4}-\d{2}-\d{2}")
+_YEAR_OR_DAY = re.compile(r"\d{4}(-\d{2}-\d{2})?")
 
 
 def _born_range(born: object) -> str | None:
@@ -321,7 +321,7 @@ def _born_range(born: object) -> str | None:
                 datetime.date.fromisoformat(end)
             except ValueError:
                 raise ValueError(f"born: {end} is not a day of the calendar") from None
-    return born if ".." in born else f"{born}..{born}"
+    return f"{born}..{born}" if _YEAR_OR_DAY.fullmatch(born) else born
 
 
 def _option_text(value: object, name: str, joined: bool = False) -> str | None:
@@ -374,9 +374,10 @@ def generate_iter(count: int, *, chunk: int = 65536, seed: int | None = None,
     that of a chunk whatever the count. The options are checked at once."""
     if not _is_int(chunk) or chunk < 1:
         raise ValueError(f"chunk must be a positive int, not {chunk!r}")
-    if not _is_int(count) or count < 0:
-        raise (TypeError if not _is_int(count) else ValueError)(
-            f"count must be an int not below 0, not {count!r}")
+    if not _is_int(count):
+        raise TypeError(f"count must be int, not {type(count).__name__}")
+    if count < 0:
+        raise ValueError(f"count must not be negative, not {count}")
     source = _source(seed, region, born, age, sex, unique, invalid, regions, permits)
 
     def chunks() -> Iterator[list[str]]:

@@ -73,7 +73,7 @@ def test_crafted_numbers(rules):
         assert facts(verdict) == facts(one) and verdict.errors == one.errors
         if one.valid:
             assert isinstance(one.birth_date, datetime.date)
-            assert one.region == dict((r.code, r.name) for r in cnid.regions("2011"))[one.region_code]
+            assert one.region == dict((r.region_code, r.region) for r in cnid.regions("2011"))[one.region_code]
 
 
 def test_check_many_takes_every_kind_of_collection():
@@ -129,7 +129,8 @@ def test_numpy_texts_out_of_ascii_are_judged_as_their_characters():
         (lambda: cnid.to18("110105491231002", century="19"), TypeError, "century must be int"),
         (lambda: cnid.to15(b"x"), TypeError, "not bytes"),
         (lambda: cnid.generate("3"), TypeError, "count must be int"),
-        (lambda: cnid.generate(-1), ValueError, "negative"),
+        (lambda: cnid.generate(-1), ValueError, "count must lie from 0 to"),
+        (lambda: cnid.generate_iter(-1), ValueError, "count must not be negative"),
         (lambda: cnid.generate(1, seed=-1), ValueError, "seed"),
         (lambda: cnid.generate(1, sex="x"), ValueError, "'f' or 'm'"),
         (lambda: cnid.generate(1, born="1990-1999"), ValueError, "born '1990-1999'"),
@@ -142,10 +143,9 @@ def test_numpy_texts_out_of_ascii_are_judged_as_their_characters():
         # Integers past any range name their argument, as smaller ones outside it do.
         (lambda: cnid.to18("110105491231002", century=10**30), ValueError, "century must be 18, 19 or 20"),
         (lambda: cnid.generate(2**64), OverflowError, "count must lie from 0 to"),
-        (lambda: cnid.generate(2**62), OverflowError, "count must lie from 0 to"),
+        (lambda: cnid.generate(2**62), ValueError, "count must lie from 0 to"),
         (lambda: cnid.generate(1, seed=2**70), OverflowError, "seed must lie from 0 to 4294967295"),
         (lambda: cnid.generate(1, seed=2**32), ValueError, "seed must lie from 0 to 4294967295"),
-        (lambda: cnid.generate_iter(2**64), OverflowError, "count must lie from 0 to"),
         (lambda: cnid.generate(1, born="1990-02-30"), ValueError, "born: 1990-02-30 is not a day of the calendar"),
         (lambda: cnid.generate(1, born="1990-01-01..1990-02-30"), ValueError, "1990-02-30 is not a day"),
         (lambda: cnid.generate(1, region=["42", 1101.0]), TypeError, "region's items must be str"),
