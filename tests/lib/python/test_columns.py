@@ -24,9 +24,7 @@ def as_records(columns, count):
         values = columns[name]
         if isinstance(values, pandas.Series):
             values = values.astype(object).where(values.notna(), None)
-        elif isinstance(values, numpy.ma.MaskedArray):
-            values = values.astype(object).filled(None)
-        else:
+        elif not isinstance(values, numpy.ma.MaskedArray):  # whose tolist() gives None
             values = values.astype(object)
         for record, value in zip(records, values.tolist(), strict=True):
             if isinstance(value, (pandas.Timestamp, datetime.datetime)):

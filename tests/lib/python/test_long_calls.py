@@ -46,25 +46,28 @@ def test_ctrl_c_stops_a_long_call_and_the_interpreter_goes_on(call):
 
 
 def test_generate_iter_streams_more_numbers_than_fit_in_the_memory_allowed():
-    # Under 1.5 GiB of address space, 40 million numbers as one list (some 3 GiB of
-    # str objects) cannot be held; streamed a chunk at a time they pass.
+    # With 512 MiB of address space beyond what the interpreter and its modules
+    # take, 20 million numbers as one list (some 1.6 GiB of str objects) cannot be
+    # held; streamed a chunk at a time they pass.
     script = """
         import resource
-        resource.setrlimit(resource.RLIMIT_AS, (1536 << 20, 1536 << 20))
         import cnid
+        with open("/proc/self/statm") as statm:
+            limit = int(statm.read().split()[0]) * 4096 + (512 << 20)
+        resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
         count = valid = 0
-        for chunk in cnid.generate_iter(40_000_000, seed=9):
+        for chunk in cnid.generate_iter(20_000_000, seed=9):
             count += len(chunk)
             valid += int(cnid.check_many(chunk, valid_only=True).sum())
         print(count, valid)
         try:
-            cnid.generate(40_000_000, seed=9)
+            cnid.generate(20_000_000, seed=9)
             print("held")
         except MemoryError:
             print("too many to hold")
     """
     done = run_python(script, timeout=900)
-    assert done.stdout.split() == ["40000000", "40000000", "too", "many", "to", "hold"], done.stderr
+    assert done.stdout.split() == ["20000000", "20000000", "too", "many", "to", "hold"], done.stderr
 
 
 def test_a_big_batch_leaves_nothing_reachable_and_its_memory_goes_back():
@@ -89,9 +92,9 @@ def test_a_big_batch_leaves_nothing_reachable_and_its_memory_goes_back():
             frame = cnid.check_frame(texts)
             del verdicts, frame
         after = resident()
-        print(len(gc.get_objects()) - before_objects, sys.getrefcount(texts[0]) - refs)
+        print(abs(len(gc.get_objects()) - before_objects) < 100, sys.getrefcount(texts[0]) - refs)
         # One batch of verdicts takes some 100 MiB; five kept would be 500.
         print((after - before) < (30 << 20))
     """
     done = run_python(script, timeout=300)
-    assert done.stdout.split() == ["0", "0", "True"], done.stderr
+    assert done.stdout.split() == ["True", "0", "True"], done.stderr

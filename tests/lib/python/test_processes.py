@@ -55,7 +55,7 @@ def test_the_dask_example_counts_as_the_command_line(tmp_path):
     files = tmp_path / "numbers"
     files.mkdir()
     for part, arguments in enumerate((["--seed", "1"], ["--seed", "2", "--invalid", "check,region"],
-                                      ["--seed", "3", "--region", "42,1101"])):
+                                      ["--seed", "3", "--region", "42", "--region", "1101"])):
         numbers = subprocess.run([PROGRAM, "generate", "-n", "2000", *arguments], check=True,
                                  capture_output=True, text=True).stdout.split()
         (files / f"part-{part}.csv").write_text("id\n" + "\n".join(numbers) + "\n")
