@@ -331,12 +331,17 @@ class Batch {
       }
       values = array.attr("tolist")();
     }
-    // A tuple of its own holds every str while the lock is released: a list
+    // A sequence of its own holds every str while the lock is released: a list
     // emptied meanwhile by another thread frees nothing that is being judged.
-    PyObject* held = PySequence_Tuple(values.ptr());
-    if (held == nullptr) throw py::error_already_set();
-    objects_ = py::reinterpret_steal<py::tuple>(held);
-    count_ = static_cast<size_t>(PyTuple_GET_SIZE(held));
+    if (PyTuple_Check(values.ptr())) {
+      objects_ = values;
+    } else if (PyList_Check(values.ptr())) {
+      objects_ = py::reinterpret_steal<py::object>(PyList_AsTuple(values.ptr()));
+    } else {
+      objects_ = TakeAll(values);
+    }
+    if (!objects_) throw py::error_already_set();
+    count_ = static_cast<size_t>(PySequence_Fast_GET_SIZE(objects_.ptr()));
   }
 
   size_t size() const { return count_; }
@@ -379,8 +384,20 @@ class Batch {
     }
   }
 
+  /// The items of any iterable, in a list of its own, looking for a signal as
+  /// often as a slice is judged.
+  static py::list TakeAll(py::handle iterable) {
+    py::list items;
+    size_t taken = 0;
+    for (py::handle item : py::iter(iterable)) {
+      if (++taken % kSlice == 0) StopIfSignalled();
+      items.append(item);
+    }
+    return items;
+  }
+
   void ReadObjects(size_t begin, size_t end) {
-    PyObject** items = &PyTuple_GET_ITEM(objects_.ptr(), 0);
+    PyObject** items = PySequence_Fast_ITEMS(objects_.ptr());
     for (size_t i = begin; i < end; ++i) {
       PyObject* item = items[i];
       if (!PyUnicode_Check(item)) {
@@ -436,7 +453,8 @@ class Batch {
 
   Missing missing_;
   size_t count_ = 0;
-  py::tuple objects_;        // the items, when not an array of NumPy's str
+  py::object objects_;       // the items (a tuple or a list of its own), when not
+                             // an array of NumPy's str
   py::array unicode_;        // an array of NumPy's str,
   bool is_unicode_ = false;  // when this is true
   bool swapped_ = false;     // its byte order is not this machine's

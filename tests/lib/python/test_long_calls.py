@@ -18,7 +18,9 @@ def run_python(script, timeout):
 
 
 # Each call would run for minutes (a billion numbers, read through a view of one
-# item or drawn); a SIGINT half a second in must stop it.
+# item or drawn); a signal half a second in, whose handler raises
+# KeyboardInterrupt as SIGINT's does, must stop it. (An alarm, which the kernel
+# delivers on time, not a thread, which would wait for the lock to send it.)
 @pytest.mark.parametrize("call", [
     f"cnid.check_many(numpy.broadcast_to(numpy.array(['{VALID}']), (10**9,)), valid_only=True)",
     f"cnid.check_frame(numpy.broadcast_to(numpy.array(['{VALID}'], dtype='>U18'), (10**8,)))",
@@ -28,10 +30,11 @@ def run_python(script, timeout):
 ])
 def test_ctrl_c_stops_a_long_call_and_the_interpreter_goes_on(call):
     script = f"""
-        import itertools, os, signal, threading
+        import itertools, signal
         import numpy
         import cnid
-        threading.Timer(0.5, os.kill, (os.getpid(), signal.SIGINT)).start()
+        signal.signal(signal.SIGALRM, signal.default_int_handler)
+        signal.setitimer(signal.ITIMER_REAL, 0.5)
         try:
             {call}
             print("finished")
@@ -84,14 +87,15 @@ def test_a_big_batch_leaves_nothing_reachable_and_its_memory_goes_back():
                 return int(statm.read().split()[1]) * 4096
         texts = ["{VALID}", "110105194912311234"] * 250_000
         cnid.check_frame(texts); cnid.check_many(texts)  # tables and caches opened
-        before_objects = len(gc.get_objects())
         before = resident()
+        before_objects = len(gc.get_objects())
         refs = sys.getrefcount(texts[0])
         for _ in range(5):
             verdicts = cnid.check_many(texts)
             frame = cnid.check_frame(texts)
             del verdicts, frame
         after = resident()
+        # A few objects of NumPy's and pandas' caches come and go.
         print(abs(len(gc.get_objects()) - before_objects) < 100, sys.getrefcount(texts[0]) - refs)
         # One batch of verdicts takes some 100 MiB; five kept would be 500.
         print((after - before) < (30 << 20))
