@@ -46,7 +46,7 @@ rounds = int(sys.argv[4]) if len(sys.argv) > 4 else 3
 STDNUM_SAMPLE = 20_000
 FRAME_ROWS = 10_000_000
 program = os.path.join(build, "cnid")
-sys.path.insert(0, os.path.join(build, "python"))
+sys.path.insert(0, os.path.join(build, "lib", "python"))
 import cnid  # noqa: E402  (from the build named above)
 
 
@@ -128,7 +128,7 @@ with tempfile.TemporaryDirectory() as work:
     # stays once it is dropped.
     peak = subprocess.run([sys.executable, "-c", f"""
 import ctypes, gc, resource, sys
-sys.path.insert(0, {os.path.join(build, "python")!r})
+sys.path.insert(0, {os.path.join(build, "lib", "python")!r})
 import numpy, cnid
 texts = numpy.array(open({path!r}).read().split(), dtype="U18")
 texts = numpy.resize(texts, {FRAME_ROWS})
@@ -144,7 +144,7 @@ print(start >> 10, held >> 10, rss >> 10)
 
     db = sqlite3.connect(os.path.join(work, "numbers.db"))
     db.enable_load_extension(True)
-    db.load_extension(os.path.join(build, "sqlite", "cnid"))
+    db.load_extension(os.path.join(build, "lib", "sqlite", "cnid"))
     db.execute("CREATE TABLE t(id TEXT)")
     db.executemany("INSERT INTO t VALUES (?)", ((number,) for number in numbers))
     while db.execute("SELECT count(*) FROM t").fetchone()[0] < rows:
