@@ -36,9 +36,9 @@ class CMakeBuild(build_ext):
         shutil.copy2(built, target)
 
 
-# The module's version is the library's.
-VERSION = re.search(r"set\(CNID_LIBRARY_VERSION ([0-9.]+)\)",
-                    (SOURCE / "lib" / "capi" / "CMakeLists.txt").read_text()).group(1)
+# The module's version is the project's, as cnid.__version__ says.
+VERSION = re.search(r"project\(cnid VERSION ([0-9.]+)",
+                    (SOURCE / "CMakeLists.txt").read_text()).group(1)
 
 setup(
     version=VERSION,

@@ -8,6 +8,9 @@ ratios they are judged by:
   at about a quarter of a millisecond a number, a million would take minutes;
 - cnid.check_many over the numbers (valid_only, and as verdicts) against
   `cnid check --count` reading them from a file (the aim: within 3 times);
+- cnid.check_frame (every field, as columns) against check_many(valid_only=True)
+  (the aim: within 3 times a number) and against python-stdnum, with the peak of
+  the process's memory while it judges FRAME_ROWS rows;
 - cnid.check one number at a time against check_many's verdicts, and cnid.is_valid
   against check_many(valid_only=True), per number (the aim: within 20 times);
 - SQLite: SELECT count(*) FROM t WHERE cnid_valid(id) against
@@ -33,6 +36,7 @@ import sys
 import tempfile
 import time
 
+import pandas
 from stdnum.cn import ric
 
 build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build-test")
@@ -40,8 +44,9 @@ count = int(sys.argv[2]) if len(sys.argv) > 2 else 1_000_000
 rows = int(sys.argv[3]) if len(sys.argv) > 3 else 10_000_000
 rounds = int(sys.argv[4]) if len(sys.argv) > 4 else 3
 STDNUM_SAMPLE = 20_000
+FRAME_ROWS = 10_000_000
 program = os.path.join(build, "cnid")
-sys.path.insert(0, os.path.join(build, "python"))
+sys.path.insert(0, os.path.join(build, "lib", "python"))
 import cnid  # noqa: E402  (from the build named above)
 
 
@@ -103,6 +108,11 @@ with tempfile.TemporaryDirectory() as work:
     line("cnid.check_many(list, valid_only=True)", many, count, command, 3)
     verdicts = median_times(lambda: cnid.check_many(numbers))
     line("cnid.check_many(list) -> verdicts", verdicts, count, command)
+    frame = median_times(lambda: cnid.check_frame(numbers))
+    line("cnid.check_frame(list), every field", frame, count, many, 3)
+    series = pandas.Series(numbers)
+    frame_series = median_times(lambda: cnid.check_frame(series))
+    line("cnid.check_frame(Series) -> DataFrame", frame_series, count, many, 3)
     one = median_times(lambda: [cnid.check(number) for number in numbers])
     line("cnid.check, one at a time", one, count, verdicts, 20)
     one_valid = median_times(lambda: [cnid.is_valid(number) for number in numbers])
@@ -113,10 +123,28 @@ with tempfile.TemporaryDirectory() as work:
               for seconds in timed(lambda: [ric.is_valid(number) for number in sample])]
     line(f"stdnum ric.is_valid ({len(sample)} timed, scaled)", stdnum, count)
     line("cnid.check_many(valid_only) against stdnum", many, count, stdnum, 1000, faster=True)
+    line("cnid.check_frame(list) against stdnum", frame, count, stdnum, faster=True)
+    # The peak of a frame of FRAME_ROWS rows, in a process of its own, and what
+    # stays once it is dropped.
+    peak = subprocess.run([sys.executable, "-c", f"""
+import ctypes, gc, resource, sys
+sys.path.insert(0, {os.path.join(build, "lib", "python")!r})
+import numpy, cnid
+texts = numpy.array(open({path!r}).read().split(), dtype="U18")
+texts = numpy.resize(texts, {FRAME_ROWS})
+start = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss
+frame = cnid.check_frame(texts)
+held = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss
+del frame; gc.collect(); ctypes.CDLL("libc.so.6").malloc_trim(0)
+rss = int(open("/proc/self/statm").read().split()[1]) * 4096 >> 10
+print(start >> 10, held >> 10, rss >> 10)
+"""], capture_output=True, text=True, check=True).stdout.split()
+    print(f"check_frame of {FRAME_ROWS} rows (an array of str): peak {peak[0]} MiB before, "
+          f"{peak[1]} MiB with the frame, {peak[2]} MiB once dropped", flush=True)
 
     db = sqlite3.connect(os.path.join(work, "numbers.db"))
     db.enable_load_extension(True)
-    db.load_extension(os.path.join(build, "sqlite", "cnid"))
+    db.load_extension(os.path.join(build, "lib", "sqlite", "cnid"))
     db.execute("CREATE TABLE t(id TEXT)")
     db.executemany("INSERT INTO t VALUES (?)", ((number,) for number in numbers))
     while db.execute("SELECT count(*) FROM t").fetchone()[0] < rows:

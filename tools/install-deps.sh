@@ -45,7 +45,10 @@ test_packages=(
   python3         # the end-to-end tests
   python3-pytest  # the Python module's tests
   python3-numpy   # check_many over arrays, and its result
-  python3-pandas  # check_many over a Series
+  python3-pandas  # check_many over a Series, check_frame's DataFrame
+  python3-dask    # examples/dask_check.py on a cluster of worker processes
+  python3-distributed
+  python3-fake-factory # Faker, for the provider cnid.faker
   python3-stdnum  # python-stdnum, the yardstick bench/bindings_throughput.py times (only)
   sqlite3         # the shell that loads the extension in its tests
   faketime        # moves a test's clock: an SQLite index built on one day, read on a later one

@@ -1,15 +1,21 @@
-// The Python module cnid: the rules of libcnid for Python, over cnid.hpp alone.
-// Texts are read from str objects as their UTF-8 bytes; a batch is judged with
-// the interpreter's lock released, so a list, a NumPy array or a pandas Series
-// of a million numbers costs one call, not a million.
+// The extension cnid._cnid: the rules of libcnid for Python, over cnid.hpp alone.
+// The package cnid (cnid/__init__.py) is the interface; this module does the
+// work. Texts are read from str objects as the UTF-8 that Python keeps of them;
+// a batch is judged without the interpreter's lock, in slices between which a
+// signal (Ctrl+C) is looked for, so a list, a NumPy array or a pandas Series of
+// millions of numbers costs one call and still stops when asked.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <ctime>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -21,25 +27,44 @@ namespace py = pybind11;
 
 namespace {
 
-/// The tables opened so far, one per choice of editions and permits: opening one
-/// builds its index, which a caller judging number by number must not pay again.
-/// Only touched with the interpreter's lock held.
-const cnid::Table& TableFor(const std::string& editions, bool permits) {
-  static std::map<std::pair<std::string, bool>, cnid::Table> opened;
-  const auto key = std::make_pair(editions, permits);
-  if (auto found = opened.find(key); found != opened.end()) return found->second;
-  std::optional<cnid::Table> table = cnid::Table::Open(editions, permits);
-  if (!table) throw py::value_error("regions: " + std::string(cnid::LastError()));
-  return opened.emplace(key, std::move(*table)).first->second;
+/// How many numbers are judged or drawn between two looks for a signal: a few
+/// milliseconds of work even for whole verdicts.
+constexpr size_t kSlice = 65536;
+
+/// Raises the exception of a signal's handler (KeyboardInterrupt for Ctrl+C),
+/// if one has run. Called with the lock held.
+void StopIfSignalled() {
+  if (PyErr_CheckSignals() != 0) throw py::error_already_set();
 }
 
 /// The name of `value`'s type, for the messages of a TypeError.
 std::string TypeName(py::handle value) { return Py_TYPE(value.ptr())->tp_name; }
 
-/// The UTF-8 bytes of a str, which stay valid as long as the str lives.
+[[noreturn]] void Raise(PyObject* type, const std::string& message) {
+  PyErr_SetString(type, message.c_str());
+  throw py::error_already_set();
+}
+
+/// An int argument within [low, high]; an int too large for any range is
+/// refused with the argument's name, as a smaller one outside it is.
+long long IntArgument(py::handle value, const std::string& name, long long low, long long high) {
+  if (!PyLong_Check(value.ptr()) || PyBool_Check(value.ptr())) {
+    Raise(PyExc_TypeError, name + " must be int, not " + TypeName(value));
+  }
+  int overflow = 0;
+  const long long number = PyLong_AsLongLongAndOverflow(value.ptr(), &overflow);
+  if (overflow != 0 || number < low || number > high) {
+    Raise(overflow > 0 ? PyExc_OverflowError : PyExc_ValueError,
+          name + " must lie from " + std::to_string(low) + " to " + std::to_string(high) +
+              ", not " + py::str(value).cast<std::string>());
+  }
+  return number;
+}
+
+/// The UTF-8 bytes of a str, as Python keeps them; valid as long as the str lives.
 std::string_view Utf8Of(py::handle value, std::string_view what) {
   if (!PyUnicode_Check(value.ptr())) {
-    throw py::type_error(std::string(what) + " must be str, not " + TypeName(value));
+    Raise(PyExc_TypeError, std::string(what) + " must be str, not " + TypeName(value));
   }
   Py_ssize_t size = 0;
   const char* data = PyUnicode_AsUTF8AndSize(value.ptr(), &size);
@@ -47,10 +72,51 @@ std::string_view Utf8Of(py::handle value, std::string_view what) {
   return {data, static_cast<size_t>(size)};
 }
 
+/// The editions of a table: a str as `--regions` takes it, or a year as an int.
+std::string EditionsOf(py::handle editions) {
+  if (PyLong_Check(editions.ptr()) && !PyBool_Check(editions.ptr())) {
+    return py::str(editions).cast<std::string>();
+  }
+  return std::string(Utf8Of(editions, "regions"));
+}
+
+/// A table opened once and kept, with the choice it was opened by (which a
+/// pickled verdict carries to find its region's name again).
+struct OpenedTable {
+  cnid::Table table;
+  std::string editions;
+  bool permits;
+  std::vector<long> codes;  // the codes in the table's order, for the row of a code
+  int latest_year = 0;      // the last edition any of its codes is listed in
+};
+
+/// The tables opened so far, one per choice of editions and permits: opening one
+/// builds its index, which a caller judging number by number must not pay again.
+/// Only touched with the interpreter's lock held.
+const OpenedTable& TableFor(const std::string& editions, bool permits) {
+  static std::map<std::pair<std::string, bool>, std::unique_ptr<OpenedTable>> opened;
+  const auto key = std::make_pair(editions, permits);
+  if (auto found = opened.find(key); found != opened.end()) return *found->second;
+  std::optional<cnid::Table> table = cnid::Table::Open(editions, permits);
+  if (!table) Raise(PyExc_ValueError, "regions: " + std::string(cnid::LastError()));
+  auto entry =
+      std::make_unique<OpenedTable>(OpenedTable{std::move(*table), editions, permits, {}, 0});
+  for (size_t i = 0; i < entry->table.RegionCount(); ++i) {
+    const cnid_region region = *entry->table.RegionAt(i);
+    entry->codes.push_back(region.code);
+    entry->latest_year = std::max(entry->latest_year, region.last_year);
+  }
+  return *opened.emplace(key, std::move(entry)).first->second;
+}
+
+const OpenedTable& TableFor(py::handle editions, bool permits) {
+  return TableFor(EditionsOf(editions), permits);
+}
+
 cnid::Rules RulesNamed(const std::string& rules) {
   if (rules == "strict") return cnid::Rules::kStrict;
   if (rules == "menu") return cnid::Rules::kMenu;
-  throw py::value_error("rules must be 'strict' or 'menu', not '" + rules + "'");
+  Raise(PyExc_ValueError, "rules must be 'strict' or 'menu', not '" + rules + "'");
 }
 
 /// The day of judging: `today`, a datetime.date, or None for the local date,
@@ -65,51 +131,50 @@ cnid_date DayOfJudging(py::handle today) {
   }
   static const py::object date = py::module_::import("datetime").attr("date");
   if (!py::isinstance(today, date)) {
-    throw py::type_error("today must be a datetime.date or None, not " + TypeName(today));
+    Raise(PyExc_TypeError, "today must be a datetime.date or None, not " + TypeName(today));
   }
   return cnid_date{today.attr("year").cast<int>(), today.attr("month").cast<int>(),
                    today.attr("day").cast<int>()};
 }
 
-/// How a number is judged: which table and by which rules.
+/// How a number is judged: which table, by which rules and on which day.
 struct Judging {
-  const cnid::Table* table;
+  const OpenedTable* opened;
   cnid::Rules rules;
+  cnid_date today;
+
+  const cnid_table* c() const { return opened->table.c(); }
+
+  /// Whether the rules pass `text`: the quick question, without the verdict's facts.
+  bool Passes(std::string_view text) const {
+    // The arguments are checked before, so the C interface cannot report a misuse.
+    return cnid_is_valid_on(c(), text.data(), text.size(), static_cast<int>(rules), today) == 1;
+  }
+
+  cnid_verdict Judge(std::string_view text) const {
+    cnid_verdict verdict;
+    // The arguments are checked before, so the C interface cannot report a misuse.
+    cnid_check_on(c(), text.data(), text.size(), static_cast<int>(rules), today, &verdict);
+    return verdict;
+  }
 };
 
-Judging JudgingOf(const std::string& regions, bool permits, const std::string& rules) {
-  return {&TableFor(regions, permits), RulesNamed(rules)};
-}
-
-/// Refuses a day of judging that the rules cannot take (before the calendar's
-/// years), before any number is judged on it.
-void RequireDay(const Judging& judging, cnid_date today) {
+/// The judging that the arguments ask for; a day the rules cannot take (before
+/// the calendar's years) is refused before any number is judged on it.
+Judging JudgingOf(py::handle regions, bool permits, const std::string& rules, py::handle today) {
+  const Judging judging{&TableFor(regions, permits), RulesNamed(rules), DayOfJudging(today)};
   cnid_verdict verdict;
-  if (cnid_check_on(judging.table->c(), "", 0, static_cast<int>(judging.rules), today, &verdict) <
+  if (cnid_check_on(judging.c(), "", 0, static_cast<int>(judging.rules), judging.today, &verdict) <
       0) {
-    throw py::value_error("today: " + std::string(cnid::LastError()));
+    Raise(PyExc_ValueError, "today: " + std::string(cnid::LastError()));
   }
-}
-
-/// Whether the rules pass `text`: the quick question, without the verdict's facts.
-bool PassesOn(const Judging& judging, std::string_view text, cnid_date today) {
-  // The arguments are checked before, so the C interface cannot report a misuse.
-  return cnid_is_valid_on(judging.table->c(), text.data(), text.size(),
-                          static_cast<int>(judging.rules), today) == 1;
-}
-
-cnid_verdict JudgeOn(const Judging& judging, std::string_view text, cnid_date today) {
-  cnid_verdict verdict;
-  // The arguments are checked before, so the C interface cannot report a misuse.
-  cnid_check_on(judging.table->c(), text.data(), text.size(), static_cast<int>(judging.rules),
-                today, &verdict);
-  return verdict;
+  return judging;
 }
 
 /// A verdict as Python sees it: the C verdict and the table that names its region.
 struct Verdict {
   cnid_verdict v;
-  const cnid::Table* table;
+  const OpenedTable* opened;
 
   bool Valid() const { return v.valid != 0; }
 
@@ -131,7 +196,7 @@ struct Verdict {
   }
   py::object Region() const {
     if (!Valid()) return py::none();
-    return py::str(table->RegionName(v.region_code).value_or(""));
+    return py::str(opened->table.RegionName(v.region_code).value_or(""));
   }
   py::object BirthDate() const {
     if (!Valid()) return py::none();
@@ -152,172 +217,415 @@ struct Verdict {
     return py::int_(v.same_birthday);
   }
 
+  /// The fields by the names of `cnid check --format jsonl`, errors as (number, text).
+  py::dict AsDict() const {
+    py::dict fields;
+    fields["valid"] = Valid();
+    fields["errors"] = Errors();
+    fields["expected_check"] = ExpectedCheck();
+    fields["region_code"] = RegionCode();
+    fields["region"] = Region();
+    fields["birth_date"] = BirthDate();
+    fields["sex"] = Sex();
+    fields["age"] = Age();
+    fields["same_birthday"] = SameBirthday();
+    return fields;
+  }
+
   std::string Repr() const {
     std::string codes;
     for (int i = 0; i < v.finding_count; ++i) {
       if (i > 0) codes += ", ";
       codes += std::to_string(v.findings[i]);
     }
-    return "<cnid.Verdict valid=" + std::string(Valid() ? "True" : "False") + " errors=[" + codes +
-           "]>";
+    std::string text = "<cnid.Verdict valid=" + std::string(Valid() ? "True" : "False") +
+                       " errors=[" + codes + "]";
+    if (Valid()) {
+      text += " region_code='" + std::to_string(v.region_code) +
+              "' birth_date=" + py::str(BirthDate()).cast<std::string>() + " sex='" +
+              std::string(1, v.sex) + "'";
+    }
+    return text + ">";
+  }
+
+  /// What pickle keeps: the C verdict's fields and the table's choice, by value.
+  py::tuple State() const {
+    py::tuple findings(v.finding_count);
+    for (int i = 0; i < v.finding_count; ++i) findings[i] = static_cast<int>(v.findings[i]);
+    return py::make_tuple(v.valid, findings, static_cast<int>(v.expected_check),
+                          static_cast<int>(v.sex), v.region_code,
+                          py::make_tuple(v.birth.year, v.birth.month, v.birth.day), v.age,
+                          v.same_birthday, opened->editions, opened->permits);
+  }
+  static Verdict FromState(py::tuple state) {
+    if (state.size() != 10) Raise(PyExc_ValueError, "not the state of a cnid.Verdict");
+    cnid_verdict v{};
+    v.valid = state[0].cast<int>();
+    const auto findings = state[1].cast<std::vector<int>>();
+    v.finding_count = static_cast<int>(std::min<size_t>(findings.size(), CNID_MAX_FINDINGS));
+    for (int i = 0; i < v.finding_count; ++i)
+      v.findings[i] = static_cast<unsigned char>(findings[i]);
+    v.expected_check = static_cast<char>(state[2].cast<int>());
+    v.sex = static_cast<char>(state[3].cast<int>());
+    v.region_code = state[4].cast<long>();
+    const auto birth = state[5].cast<std::tuple<int, int, int>>();
+    v.birth = cnid_date{std::get<0>(birth), std::get<1>(birth), std::get<2>(birth)};
+    v.age = state[6].cast<int>();
+    v.same_birthday = state[7].cast<long>();
+    return Verdict{v, &TableFor(state[8].cast<std::string>(), state[9].cast<bool>())};
   }
 };
 
-/// The texts of a batch: where each one's UTF-8 bytes lie. A NumPy array of
-/// fixed-width str holds UCS-4, which is written out to UTF-8 into `converted`.
-struct Batch {
-  std::vector<std::string_view> texts;
-  std::string converted;
-  py::object keep_alive;  // the objects whose bytes the views point into
-};
+/// What a batch does with a missing value (None, NaN, pandas.NA).
+enum class Missing { kRefuse, kAdmit };
 
-void AppendUtf8(uint32_t c, std::string& out) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
+bool IsMissing(PyObject* item) {
+  if (item == Py_None) return true;
+  if (PyFloat_Check(item)) return std::isnan(PyFloat_AS_DOUBLE(item));
+  static PyObject* const pandas_na = [] {
+    // pandas is not needed; without it there is no pandas.NA to meet.
+    try {
+      py::object na = py::module_::import("pandas").attr("NA");
+      return na.release().ptr();
+    } catch (const py::error_already_set&) {
+      return static_cast<PyObject*>(nullptr);
+    }
+  }();
+  return pandas_na != nullptr && item == pandas_na;
 }
 
-/// A 1-dimensional array of NumPy's str type: UCS-4 of a fixed width, the
-/// shorter texts padded with NULs.
-void ReadUnicodeArray(const py::array& array, Batch& batch) {
-  const size_t count = static_cast<size_t>(array.shape(0));
-  const size_t width = static_cast<size_t>(array.itemsize()) / 4;
-  const auto* base = static_cast<const char*>(array.data());
-  std::vector<size_t> ends(count);
-  {
-    py::gil_scoped_release unlocked;
-    batch.converted.reserve(count * width);
-    for (size_t i = 0; i < count; ++i) {
-      const auto* item = reinterpret_cast<const uint32_t*>(base + i * array.strides(0));
-      size_t length = width;
-      while (length > 0 && item[length - 1] == 0) --length;
-      for (size_t k = 0; k < length; ++k) AppendUtf8(item[k], batch.converted);
-      ends[i] = batch.converted.size();
+/// The texts of a batch, read a slice at a time, so that what a batch costs
+/// beside its input and its result is one slice's texts: a list, a tuple, any
+/// iterable of str, a pandas Series or a NumPy array of str (either byte order)
+/// or of objects.
+class Batch {
+ public:
+  Batch(py::handle texts, Missing missing) : missing_(missing) {
+    if (PyUnicode_Check(texts.ptr())) {
+      Raise(PyExc_TypeError, "texts must be a collection of str, not a single str");
+    }
+    py::object values = py::reinterpret_borrow<py::object>(texts);
+    // A pandas Series (or Index) hands over its values as a NumPy array.
+    if (!py::isinstance<py::array>(values) && py::hasattr(values, "to_numpy")) {
+      values = values.attr("to_numpy")();
+    }
+    if (py::isinstance<py::array>(values)) {
+      const auto array = py::reinterpret_borrow<py::array>(values);
+      if (array.ndim() != 1) {
+        Raise(PyExc_ValueError, "texts must be 1-dimensional, not of " +
+                                    std::to_string(array.ndim()) + " dimensions");
+      }
+      const char kind = array.dtype().kind();
+      if (kind == 'U') {
+        unicode_ = array;
+        is_unicode_ = true;
+        count_ = static_cast<size_t>(array.shape(0));
+        const char order = array.dtype().attr("byteorder").cast<std::string>()[0];
+        constexpr bool kLittleHost = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+        swapped_ = (order == '>' && kLittleHost) || (order == '<' && !kLittleHost);
+        return;
+      }
+      if (kind != 'O') {
+        Raise(PyExc_TypeError, "texts must hold str, not NumPy's dtype " +
+                                   py::str(array.dtype()).cast<std::string>());
+      }
+      values = array.attr("tolist")();
+    }
+    // A sequence of its own holds every str while the lock is released: a list
+    // emptied meanwhile by another thread frees nothing that is being judged.
+    if (PyTuple_Check(values.ptr())) {
+      objects_ = values;
+    } else if (PyList_Check(values.ptr())) {
+      objects_ = py::reinterpret_steal<py::object>(PyList_AsTuple(values.ptr()));
+    } else {
+      objects_ = TakeAll(values);
+    }
+    if (!objects_) throw py::error_already_set();
+    count_ = static_cast<size_t>(PySequence_Fast_GET_SIZE(objects_.ptr()));
+  }
+
+  size_t size() const { return count_; }
+
+  /// Runs `work(begin, end)` over every text in slices, without the lock, then
+  /// `then(begin, end)` with it, looking for a signal (Ctrl+C) after each slice;
+  /// text(i) and missing(i) read the slice's texts.
+  template <typename Work, typename Then>
+  void InSlices(Work&& work, Then&& then) {
+    for (size_t begin = 0; begin < count_; begin += kSlice) {
+      const size_t end = std::min(count_, begin + kSlice);
+      Read(begin, end);
+      {
+        py::gil_scoped_release unlocked;
+        work(begin, end);
+      }
+      then(begin, end);
+      StopIfSignalled();
     }
   }
-  // Views only once the buffer has stopped growing.
-  size_t begin = 0;
-  batch.texts.reserve(count);
-  for (size_t end : ends) {
-    batch.texts.emplace_back(batch.converted.data() + begin, end - begin);
-    begin = end;
+  template <typename Work>
+  void InSlices(Work&& work) {
+    InSlices(work, [](size_t, size_t) {});
   }
-}
 
-void ReadObjects(py::handle sequence, Batch& batch) {
-  // A tuple of its own holds every str while the lock is released: a list
-  // emptied meanwhile by another thread frees nothing that is being judged.
-  PyObject* held = PySequence_Tuple(sequence.ptr());
-  if (held == nullptr) throw py::error_already_set();
-  batch.keep_alive = py::reinterpret_steal<py::object>(held);
-  const Py_ssize_t count = PyTuple_GET_SIZE(held);
-  PyObject** items = &PyTuple_GET_ITEM(held, 0);
-  batch.texts.reserve(static_cast<size_t>(count));
-  for (Py_ssize_t i = 0; i < count; ++i) {
-    // The item's name is spelt out only for the message of a wrong one.
-    if (!PyUnicode_Check(items[i])) Utf8Of(items[i], "texts[" + std::to_string(i) + "]");
-    batch.texts.push_back(Utf8Of(items[i], "texts item"));
-  }
-}
+  std::string_view text(size_t i) const { return views_[i - begin_]; }
+  bool missing(size_t i) const { return missing_flags_[i - begin_] != 0; }
 
-/// The texts of a list, a tuple, any iterable of str, a pandas Series or a NumPy
-/// array (of str or of objects).
-Batch ReadBatch(py::handle texts) {
-  if (PyUnicode_Check(texts.ptr())) {
-    throw py::type_error("texts must be a collection of str, not a single str");
+ private:
+  /// Makes the views of texts [begin, end). Called with the lock held.
+  void Read(size_t begin, size_t end) {
+    begin_ = begin;
+    views_.assign(end - begin, std::string_view());
+    missing_flags_.assign(end - begin, 0);
+    decoded_ = py::list();
+    if (is_unicode_) {
+      ReadUnicode(begin, end);
+    } else {
+      ReadObjects(begin, end);
+    }
   }
-  py::object values = py::reinterpret_borrow<py::object>(texts);
-  // A pandas Series (or Index) hands over its values as a NumPy array.
-  if (!py::isinstance<py::array>(values) && py::hasattr(values, "to_numpy")) {
-    values = values.attr("to_numpy")();
-  }
-  Batch batch;
-  if (!py::isinstance<py::array>(values)) {
-    ReadObjects(values, batch);
-    return batch;
-  }
-  const auto array = py::reinterpret_borrow<py::array>(values);
-  if (array.ndim() != 1) {
-    throw py::value_error("texts must be 1-dimensional, not of " + std::to_string(array.ndim()) +
-                          " dimensions");
-  }
-  const char kind = array.dtype().kind();
-  if (kind == 'U') {
-    batch.keep_alive = array;
-    ReadUnicodeArray(array, batch);
-  } else if (kind == 'O') {
-    ReadObjects(array.attr("tolist")(), batch);
-  } else {
-    throw py::type_error("texts must hold str, not NumPy's dtype " +
-                         py::str(array.dtype()).cast<std::string>());
-  }
-  return batch;
-}
 
-/// One number's text and how and on which day it is judged, its arguments checked.
-struct OneNumber {
-  std::string_view bytes;
-  Judging judging;
-  cnid_date day;
+  /// The items of any iterable, in a list of its own, looking for a signal as
+  /// often as a slice is judged.
+  static py::list TakeAll(py::handle iterable) {
+    py::list items;
+    size_t taken = 0;
+    for (py::handle item : py::iter(iterable)) {
+      if (++taken % kSlice == 0) StopIfSignalled();
+      items.append(item);
+    }
+    return items;
+  }
+
+  void ReadObjects(size_t begin, size_t end) {
+    PyObject** items = PySequence_Fast_ITEMS(objects_.ptr());
+    for (size_t i = begin; i < end; ++i) {
+      PyObject* item = items[i];
+      if (!PyUnicode_Check(item)) {
+        if (missing_ == Missing::kAdmit && IsMissing(item)) {
+          missing_flags_[i - begin] = 1;
+          continue;
+        }
+        // The item's name is spelt out only for the message of a wrong one.
+        Utf8Of(item, "texts[" + std::to_string(i) + "]");
+      }
+      views_[i - begin] = Utf8Of(item, "texts item");
+    }
+  }
+
+  /// NumPy's str: UCS-4 of a fixed width, the shorter texts padded with NULs.
+  /// An item of ASCII alone (every number that can pass) is its own UTF-8 a
+  /// byte a character; any other is made a str, whose UTF-8 Python gives.
+  void ReadUnicode(size_t begin, size_t end) {
+    const size_t width = static_cast<size_t>(unicode_.itemsize()) / 4;
+    const py::ssize_t stride = unicode_.strides(0);
+    const auto* base = static_cast<const char*>(unicode_.data());
+    narrowed_.resize((end - begin) * width);
+    for (size_t i = begin; i < end; ++i) {
+      const char* item = base + static_cast<py::ssize_t>(i) * stride;
+      size_t length = width;
+      while (length > 0 && CodePoint(item, length - 1) == 0) --length;
+      char* out = narrowed_.data() + (i - begin) * width;
+      bool ascii = true;
+      for (size_t k = 0; k < length; ++k) {
+        const uint32_t c = CodePoint(item, k);
+        ascii = ascii && c < 0x80;
+        out[k] = static_cast<char>(c);
+      }
+      if (ascii) {
+        views_[i - begin] = {out, length};
+        continue;
+      }
+      std::vector<uint32_t> units(length);
+      for (size_t k = 0; k < length; ++k) units[k] = CodePoint(item, k);
+      auto text = py::reinterpret_steal<py::object>(PyUnicode_FromKindAndData(
+          PyUnicode_4BYTE_KIND, units.data(), static_cast<py::ssize_t>(length)));
+      if (!text) throw py::error_already_set();
+      views_[i - begin] = Utf8Of(text, "texts item");
+      decoded_.append(text);
+    }
+  }
+
+  uint32_t CodePoint(const char* item, size_t k) const {
+    uint32_t unit;
+    std::memcpy(&unit, item + 4 * k, 4);
+    return swapped_ ? __builtin_bswap32(unit) : unit;
+  }
+
+  Missing missing_;
+  size_t count_ = 0;
+  py::object objects_;       // the items (a tuple or a list of its own), when not
+                             // an array of NumPy's str
+  py::array unicode_;        // an array of NumPy's str,
+  bool is_unicode_ = false;  // when this is true
+  bool swapped_ = false;     // its byte order is not this machine's
+  // The slice being judged.
+  size_t begin_ = 0;
+  std::vector<std::string_view> views_;
+  std::vector<uint8_t> missing_flags_;
+  std::string narrowed_;  // its ASCII items
+  py::list decoded_;      // str objects made of its other items, which hold their UTF-8
 };
 
-OneNumber ReadOneNumber(py::handle text, const std::string& regions, bool permits,
-                        const std::string& rules, py::handle today) {
-  const std::string_view bytes = Utf8Of(text, "text");
-  const Judging judging = JudgingOf(regions, permits, rules);
-  const cnid_date day = DayOfJudging(today);
-  RequireDay(judging, day);
-  return {bytes, judging, day};
-}
-
-Verdict Check(py::handle text, const std::string& regions, bool permits, const std::string& rules,
+Verdict Check(py::handle text, py::handle regions, bool permits, const std::string& rules,
               py::handle today) {
-  const OneNumber one = ReadOneNumber(text, regions, permits, rules, today);
-  return Verdict{JudgeOn(one.judging, one.bytes, one.day), one.judging.table};
+  const std::string_view bytes = Utf8Of(text, "text");
+  const Judging judging = JudgingOf(regions, permits, rules, today);
+  return Verdict{judging.Judge(bytes), judging.opened};
 }
 
-bool IsValid(py::handle text, const std::string& regions, bool permits, const std::string& rules,
+bool IsValid(py::handle text, py::handle regions, bool permits, const std::string& rules,
              py::handle today) {
-  const OneNumber one = ReadOneNumber(text, regions, permits, rules, today);
-  return PassesOn(one.judging, one.bytes, one.day);
+  const std::string_view bytes = Utf8Of(text, "text");
+  return JudgingOf(regions, permits, rules, today).Passes(bytes);
 }
 
-py::object CheckMany(py::handle texts, const std::string& regions, bool permits,
-                     const std::string& rules, py::handle today_argument, bool valid_only) {
-  const Judging judging = JudgingOf(regions, permits, rules);
-  const cnid_date today = DayOfJudging(today_argument);
-  RequireDay(judging, today);
-  const Batch batch = ReadBatch(texts);
-  const size_t count = batch.texts.size();
+py::object CheckMany(py::handle texts, py::handle regions, bool permits, const std::string& rules,
+                     py::handle today, bool valid_only) {
+  const Judging judging = JudgingOf(regions, permits, rules, today);
+  Batch batch(texts, Missing::kRefuse);
+  const size_t count = batch.size();
   if (valid_only) {
     py::array_t<bool> valid(static_cast<py::ssize_t>(count));
     bool* out = valid.mutable_data();
-    py::gil_scoped_release unlocked;
-    for (size_t i = 0; i < count; ++i) out[i] = PassesOn(judging, batch.texts[i], today);
+    batch.InSlices([&](size_t begin, size_t end) {
+      for (size_t i = begin; i < end; ++i) out[i] = judging.Passes(batch.text(i));
+    });
     return valid;
   }
-  std::vector<cnid_verdict> verdicts(count);
-  {
-    py::gil_scoped_release unlocked;
-    for (size_t i = 0; i < count; ++i) verdicts[i] = JudgeOn(judging, batch.texts[i], today);
-  }
-  py::list out(count);
-  for (size_t i = 0; i < count; ++i) {
-    out[i] = py::cast(Verdict{verdicts[i], judging.table});
-  }
+  // A slice's verdicts at a time, so that the C verdicts of the whole batch are
+  // never held beside its Verdict objects.
+  std::vector<cnid_verdict> verdicts(std::min(count, kSlice));
+  py::list out(static_cast<py::ssize_t>(count));
+  batch.InSlices(
+      [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) verdicts[i - begin] = judging.Judge(batch.text(i));
+      },
+      [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) {
+          PyList_SET_ITEM(out.ptr(), static_cast<py::ssize_t>(i),
+                          py::cast(Verdict{verdicts[i - begin], judging.opened}).release().ptr());
+        }
+      });
   return out;
+}
+
+/// Days from 1970-01-01 to `date` (NumPy's datetime64[D]).
+int64_t DaysSinceEpoch(const cnid_date& date) {
+  const int64_t y = date.year - (date.month <= 2 ? 1 : 0);
+  const int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const int64_t year_of_era = y - era * 400;
+  const int64_t day_of_year =
+      (153 * (date.month + (date.month > 2 ? -3 : 9)) + 2) / 5 + date.day - 1;
+  const int64_t day_of_era = year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
+  return era * 146097 + day_of_era - 719468;
+}
+
+/// The verdicts of a batch as columns, for cnid.check_frame: valid, the findings
+/// as a bit mask (bit n: finding n; bit 0: a missing value), the check character
+/// beside finding 7, the region's row in the table (-1: none), the birth date in
+/// days (NaT: none), sex (0 'f', 1 'm', -1 none), age and the same-birthday
+/// estimate (-1: none), and the missing values.
+py::dict CheckColumns(py::handle texts, py::handle regions, bool permits, const std::string& rules,
+                      py::handle today) {
+  const Judging judging = JudgingOf(regions, permits, rules, today);
+  Batch batch(texts, Missing::kAdmit);
+  const auto count = static_cast<py::ssize_t>(batch.size());
+  py::array_t<bool> valid(count);
+  py::array_t<uint32_t> errors(count);
+  py::array_t<int8_t> expected_check(count);
+  py::array_t<int32_t> region_row(count);
+  py::array_t<int64_t> birth(count);
+  py::array_t<int8_t> sex(count);
+  py::array_t<int16_t> age(count);
+  py::array_t<int64_t> same_birthday(count);
+  py::array_t<bool> missing(count);
+  bool* valid_out = valid.mutable_data();
+  uint32_t* errors_out = errors.mutable_data();
+  int8_t* check_out = expected_check.mutable_data();
+  int32_t* row_out = region_row.mutable_data();
+  int64_t* birth_out = birth.mutable_data();
+  int8_t* sex_out = sex.mutable_data();
+  int16_t* age_out = age.mutable_data();
+  int64_t* same_out = same_birthday.mutable_data();
+  bool* missing_out = missing.mutable_data();
+  const std::vector<long>& codes = judging.opened->codes;
+  batch.InSlices([&](size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i) {
+      missing_out[i] = batch.missing(i);
+      if (missing_out[i]) {
+        valid_out[i] = false;
+        errors_out[i] = 1;
+        check_out[i] = row_out[i] = sex_out[i] = age_out[i] = -1;
+        birth_out[i] = INT64_MIN;
+        same_out[i] = -1;
+        continue;
+      }
+      const cnid_verdict v = judging.Judge(batch.text(i));
+      uint32_t mask = 0;
+      bool beside_check = false;
+      for (int k = 0; k < v.finding_count; ++k) {
+        mask |= 1U << v.findings[k];
+        beside_check = beside_check || v.findings[k] == 7;
+      }
+      valid_out[i] = v.valid != 0;
+      errors_out[i] = mask;
+      // As the command line writes it: the check character only beside finding 7.
+      check_out[i] = beside_check ? (v.expected_check == 'X' ? 10 : v.expected_check - '0') : -1;
+      if (v.valid == 0) {
+        row_out[i] = sex_out[i] = age_out[i] = -1;
+        birth_out[i] = INT64_MIN;
+        same_out[i] = -1;
+        continue;
+      }
+      const auto row = std::lower_bound(codes.begin(), codes.end(), v.region_code);
+      row_out[i] = row != codes.end() && *row == v.region_code
+                       ? static_cast<int32_t>(row - codes.begin())
+                       : -1;
+      birth_out[i] = DaysSinceEpoch(v.birth);
+      sex_out[i] = v.sex == 'f' ? 0 : 1;
+      age_out[i] = static_cast<int16_t>(v.age);
+      same_out[i] = v.same_birthday;
+    }
+  });
+  py::dict columns;
+  columns["valid"] = valid;
+  columns["errors"] = errors;
+  columns["expected_check"] = expected_check;
+  columns["region_row"] = region_row;
+  columns["birth_date"] = birth.attr("view")("datetime64[D]");
+  columns["sex"] = sex;
+  columns["age"] = age;
+  columns["same_birthday"] = same_birthday;
+  columns["missing"] = missing;
+  return columns;
+}
+
+/// The rows of a table as columns: region_code (6 digits), region, level (as the
+/// command line writes it), first_year, last_year (None where unknown) and
+/// current (listed in the latest edition).
+py::dict RegionColumns(py::handle editions, bool permits) {
+  const OpenedTable& opened = TableFor(editions, permits);
+  static const char* const kLevels[] = {"", "province", "prefecture", "county"};
+  py::list codes, names, levels, first_years, last_years, current;
+  for (size_t i = 0; i < opened.table.RegionCount(); ++i) {
+    const cnid_region region = *opened.table.RegionAt(i);
+    const bool known = region.first_year != 0;
+    codes.append(std::to_string(region.code));
+    names.append(region.name);
+    levels.append(kLevels[region.level]);
+    first_years.append(known ? py::object(py::int_(region.first_year)) : py::none());
+    last_years.append(known ? py::object(py::int_(region.last_year)) : py::none());
+    current.append(known ? py::object(py::bool_(region.last_year == opened.latest_year))
+                         : py::none());
+  }
+  py::dict columns;
+  columns["region_code"] = codes;
+  columns["region"] = names;
+  columns["level"] = levels;
+  columns["first_year"] = first_years;
+  columns["last_year"] = last_years;
+  columns["current"] = current;
+  return columns;
 }
 
 /// `century` as the C interface takes it: 18, 19 or 20, or None for the
@@ -325,139 +633,108 @@ py::object CheckMany(py::handle texts, const std::string& regions, bool permits,
 int CenturyOf(py::handle century) {
   if (century.is_none()) return CNID_CENTURY_FROM_TODAY;
   if (!PyLong_Check(century.ptr()) || PyBool_Check(century.ptr())) {
-    throw py::type_error("century must be int or None, not " + TypeName(century));
+    Raise(PyExc_TypeError, "century must be int or None, not " + TypeName(century));
   }
-  const long value = century.cast<long>();
-  if (value < 18 || value > 20) {
-    throw py::value_error("century must be 18, 19 or 20, not " + std::to_string(value));
+  int overflow = 0;
+  const long long value = PyLong_AsLongLongAndOverflow(century.ptr(), &overflow);
+  if (overflow != 0 || value < 18 || value > 20) {
+    Raise(PyExc_ValueError,
+          "century must be 18, 19 or 20, not " + py::str(century).cast<std::string>());
   }
   return static_cast<int>(value);
 }
 
-py::object To18(py::handle text, py::handle century, const std::string& regions, bool permits) {
+py::object To18(py::handle text, py::handle century, py::handle regions, bool permits) {
   const std::string_view bytes = Utf8Of(text, "text");
   const int chosen = CenturyOf(century);
-  std::optional<std::string> converted = TableFor(regions, permits).To18(bytes, chosen);
+  std::optional<std::string> converted = TableFor(regions, permits).table.To18(bytes, chosen);
   if (!converted) return py::none();
   return py::str(*converted);
 }
 
-py::object To15(py::handle text, const std::string& regions, bool permits,
-                const std::string& rules) {
+py::object To15(py::handle text, py::handle regions, bool permits, const std::string& rules) {
   const std::string_view bytes = Utf8Of(text, "text");
-  const Judging judging = JudgingOf(regions, permits, rules);
-  std::optional<std::string> converted = judging.table->To15(bytes, judging.rules);
+  const OpenedTable& opened = TableFor(regions, permits);
+  std::optional<std::string> converted = opened.table.To15(bytes, RulesNamed(rules));
   if (!converted) return py::none();
   return py::str(*converted);
 }
 
-/// An optional text option of generate(): None, or a str (a year or an int is
-/// taken as its digits).
-std::optional<std::string> OptionText(py::handle value, std::string_view what) {
-  if (value.is_none()) return std::nullopt;
-  if (PyLong_Check(value.ptr()) && !PyBool_Check(value.ptr())) {
-    return py::str(value).cast<std::string>();
-  }
-  return std::string(Utf8Of(value, what));
-}
-
-/// The kinds of invalid numbers: None, "check,date" or a list of kinds.
-std::optional<std::string> InvalidKinds(py::handle value) {
-  if (value.is_none() || PyUnicode_Check(value.ptr())) return OptionText(value, "invalid");
-  std::string kinds;
-  for (py::handle kind : py::iter(value)) {
-    if (!kinds.empty()) kinds += ',';
-    kinds += Utf8Of(kind, "invalid's kinds");
-  }
-  return kinds;
-}
-
-py::list Generate(py::handle count, py::handle seed, py::handle region, py::handle born,
-                  py::handle age, py::handle sex, bool unique, py::handle invalid,
-                  const std::string& regions, bool permits) {
-  if (!PyLong_Check(count.ptr()) || PyBool_Check(count.ptr())) {
-    throw py::type_error("count must be int, not " + TypeName(count));
-  }
-  const long long wanted = count.cast<long long>();
-  if (wanted < 0) throw py::value_error("count must not be negative");
-
-  cnid_generator_options options{};
-  if (!seed.is_none()) {
-    if (!PyLong_Check(seed.ptr()) || PyBool_Check(seed.ptr())) {
-      throw py::type_error("seed must be int or None, not " + TypeName(seed));
+/// A source of generated numbers with the options of `cnid generate`, checked
+/// when it is made; the package's generate, generate_iter and the Faker
+/// provider draw from it.
+class Source {
+ public:
+  Source(py::handle seed, std::optional<std::string> region, std::optional<std::string> born,
+         std::optional<std::string> age, std::optional<std::string> sex, bool unique,
+         std::optional<std::string> invalid, py::handle regions, bool permits)
+      : region_(std::move(region)),
+        born_(std::move(born)),
+        age_(std::move(age)),
+        sex_(std::move(sex)),
+        invalid_(std::move(invalid)) {
+    cnid_generator_options options{};
+    if (!seed.is_none()) {
+      options.has_seed = 1;
+      options.seed_low = static_cast<unsigned long>(IntArgument(seed, "seed", 0, UINT32_MAX));
     }
-    const long long value = seed.cast<long long>();
-    if (value < 0 || value > 4294967295LL) {
-      throw py::value_error("seed must lie from 0 to 4294967295");
+    if (sex_ && *sex_ != "f" && *sex_ != "m") {
+      Raise(PyExc_ValueError, "sex must be 'f' or 'm', not '" + *sex_ + "'");
     }
-    options.has_seed = 1;
-    options.seed_low = static_cast<unsigned long>(value);
+    const auto pointer = [](const std::optional<std::string>& text) {
+      return text ? text->c_str() : nullptr;
+    };
+    options.region = pointer(region_);
+    options.born = pointer(born_);
+    options.age = pointer(age_);
+    options.sex = pointer(sex_);
+    options.unique = unique ? 1 : 0;
+    options.invalid = pointer(invalid_);
+    generator_ = cnid::Generator::Open(TableFor(regions, permits).table, &options);
+    if (!generator_) Raise(PyExc_ValueError, std::string(cnid::LastError()));
   }
-  const std::optional<std::string> region_text = OptionText(region, "region");
-  const std::optional<std::string> born_text = OptionText(born, "born");
-  const std::optional<std::string> age_text = OptionText(age, "age");
-  const std::optional<std::string> sex_text = OptionText(sex, "sex");
-  const std::optional<std::string> invalid_text = InvalidKinds(invalid);
-  if (sex_text && *sex_text != "f" && *sex_text != "m") {
-    throw py::value_error("sex must be 'f' or 'm', not '" + *sex_text + "'");
-  }
-  const auto pointer = [](const std::optional<std::string>& text) {
-    return text ? text->c_str() : nullptr;
-  };
-  options.region = pointer(region_text);
-  options.born = pointer(born_text);
-  options.age = pointer(age_text);
-  options.sex = pointer(sex_text);
-  options.unique = unique ? 1 : 0;
-  options.invalid = pointer(invalid_text);
 
-  std::optional<cnid::Generator> generator =
-      cnid::Generator::Open(TableFor(regions, permits), &options);
-  if (!generator) throw py::value_error(std::string(cnid::LastError()));
-
-  std::vector<std::string> numbers;
-  numbers.reserve(static_cast<size_t>(wanted));
-  {
-    py::gil_scoped_release unlocked;
-    while (numbers.size() < static_cast<size_t>(wanted)) {
-      std::optional<std::string> number = generator->Next();
-      if (!number) break;
-      numbers.push_back(std::move(*number));
+  /// The next `count` numbers, or fewer when a unique draw runs out.
+  py::list Take(py::handle count_argument) {
+    // A list cannot hold more items than its index reaches.
+    const auto count = static_cast<size_t>(IntArgument(
+        count_argument, "count", 0, PY_SSIZE_T_MAX / static_cast<Py_ssize_t>(sizeof(PyObject*))));
+    py::list numbers;
+    std::string drawn;  // a slice's numbers, 18 characters each
+    bool exhausted = false;
+    for (size_t begin = 0; begin < count && !exhausted; begin += kSlice) {
+      const size_t wanted = std::min(kSlice, count - begin);
+      drawn.clear();
+      {
+        py::gil_scoped_release unlocked;
+        for (size_t i = 0; i < wanted && !exhausted; ++i) {
+          std::optional<std::string> number = generator_->Next();
+          if (number) {
+            drawn += *number;
+          } else {
+            exhausted = true;
+          }
+        }
+      }
+      StopIfSignalled();
+      for (size_t at = 0; at < drawn.size(); at += 18) {
+        numbers.append(py::str(drawn.data() + at, 18));
+      }
     }
+    return numbers;
   }
-  if (numbers.size() < static_cast<size_t>(wanted)) {
-    throw py::value_error("the filters admit only " + std::to_string(numbers.size()) +
-                          " distinct numbers, fewer than " + std::to_string(wanted));
-  }
-  py::list out(numbers.size());
-  for (size_t i = 0; i < numbers.size(); ++i) out[i] = py::str(numbers[i]);
-  return out;
-}
 
-py::list Regions(const std::string& editions, bool permits) {
-  static const py::object row = py::module_::import("cnid._cnid").attr("Region");
-  const cnid::Table& table = TableFor(editions, permits);
-  py::list rows;
-  for (size_t i = 0; i < table.RegionCount(); ++i) {
-    const cnid_region region = *table.RegionAt(i);
-    rows.append(row(std::to_string(region.code), region.name, region.level, region.first_year,
-                    region.last_year));
-  }
-  return rows;
-}
+ private:
+  // The options' texts, which the generator was opened with.
+  std::optional<std::string> region_, born_, age_, sex_, invalid_;
+  std::optional<cnid::Generator> generator_;
+};
 
 }  // namespace
 
 PYBIND11_MODULE(_cnid, m) {
-  m.doc() =
-      "The rules of the resident identity numbers of the People's Republic of China\n"
-      "(GB 11643-1999): every failed rule of a number, what a valid number says of its\n"
-      "holder, the 15 <-> 18 conversions, the region codes of every edition of GB/T 2260,\n"
-      "and the generation of numbers.";
-  m.attr("__version__") = cnid_version();
-  m.attr("Region") = py::module_::import("collections")
-                         .attr("namedtuple")("Region", "code name level first_year last_year",
-                                             py::arg("module") = "cnid");
+  m.doc() = "The work of the package cnid; use cnid, whose functions pickle.";
+  m.attr("__version__") = CNID_PACKAGE_VERSION;
 
   py::class_<Verdict>(m, "Verdict",
                       "The verdict on one number. The holder's facts are None unless valid.")
@@ -476,53 +753,24 @@ PYBIND11_MODULE(_cnid, m) {
       .def_property_readonly("age", &Verdict::Age, "Whole years on the day of judging.")
       .def_property_readonly("same_birthday", &Verdict::SameBirthday,
                              "At least this many people share the holder's birthday and sex.")
+      .def("_asdict", &Verdict::AsDict,
+           "The fields as a dict, by the names of `cnid check --format jsonl`.")
       .def("__bool__", &Verdict::Valid)
-      .def("__repr__", &Verdict::Repr);
+      .def("__repr__", &Verdict::Repr)
+      .def(py::pickle([](const Verdict& verdict) { return verdict.State(); },
+                      [](py::tuple state) { return Verdict::FromState(std::move(state)); }));
 
-  const auto regions_doc =
-      "regions chooses the editions of the region codes: 'all' (every code of GB/T 2260 from "
-      "1980 to 2020), 'all-history', '2011' (the interactive program's table) or a year; "
-      "permits also admits the codes of the residence permits of Hong Kong, Macao and Taiwan "
-      "residents; rules is 'strict' (the command line's) or 'menu' (the interactive "
-      "program's); today, a datetime.date, is the day of judging (the age, and the strict "
-      "rules' birth date after today), None for the local date.";
-
-  m.def("check", &Check, py::arg("text"), py::kw_only(), py::arg("regions") = "all",
-        py::arg("permits") = false, py::arg("rules") = "strict", py::arg("today") = py::none(),
-        (std::string("check(text) -> Verdict: judges one number by every rule.\n\n") + regions_doc)
-            .c_str());
-  m.def("is_valid", &IsValid, py::arg("text"), py::kw_only(), py::arg("regions") = "all",
-        py::arg("permits") = false, py::arg("rules") = "strict", py::arg("today") = py::none(),
-        "is_valid(text) -> bool: True when no rule fails.");
-  m.def("check_many", &CheckMany, py::arg("texts"), py::kw_only(), py::arg("regions") = "all",
-        py::arg("permits") = false, py::arg("rules") = "strict", py::arg("today") = py::none(),
-        py::arg("valid_only") = false,
-        (std::string("check_many(texts) -> list[Verdict], or with valid_only=True a NumPy bool "
-                     "array: judges a list, a tuple, an iterable, a pandas Series or a NumPy "
-                     "array of str in one call, without the interpreter's lock.\n\n") +
-         regions_doc)
-            .c_str());
-  m.def("to18", &To18, py::arg("text"), py::arg("century") = 19, py::kw_only(),
-        py::arg("regions") = "all", py::arg("permits") = false,
-        "to18(text, century=19) -> str | None: the 18-character form of a 15-digit number, "
-        "its two-digit birth year put in `century` (18, 19 or 20; None: the years up to "
-        "this one's in this century, the later ones in the last); None when refused "
-        "(check() says why).");
-  m.def("to15", &To15, py::arg("text"), py::kw_only(), py::arg("regions") = "all",
-        py::arg("permits") = false, py::arg("rules") = "strict",
-        "to15(text) -> str | None: the 15-digit form of a valid 18-character number; None "
-        "when it is not valid.");
-  m.def("generate", &Generate, py::arg("count"), py::kw_only(), py::arg("seed") = py::none(),
-        py::arg("region") = py::none(), py::arg("born") = py::none(), py::arg("age") = py::none(),
-        py::arg("sex") = py::none(), py::arg("unique") = false, py::arg("invalid") = py::none(),
-        py::arg("regions") = "all", py::arg("permits") = false,
-        "generate(count) -> list[str]: numbers as `cnid generate` makes them. seed: 0 to "
-        "4294967295, the same numbers for the same seed; region: a 2-, 4- or 6-digit prefix; "
-        "born: 'FROM..TO' of years or dates; age: 'A..B' of whole years; sex: 'f' or 'm'; "
-        "unique: no number twice; invalid: kinds of numbers that fail on purpose ('check', "
-        "'date', 'region', 'sequence', 'length', 'chars'), a str joined by commas or a list.");
-  m.def("regions", &Regions, py::arg("editions") = "all", py::kw_only(), py::arg("permits") = false,
-        "regions(editions='all') -> list[Region]: the region codes of the editions, in code "
-        "order, as rows (code, name, level, first_year, last_year); level 1 province, 2 "
-        "prefecture, 3 county.");
+  // The package's functions call these with every argument in place.
+  m.def("check", &Check);
+  m.def("is_valid", &IsValid);
+  m.def("check_many", &CheckMany);
+  m.def("check_columns", &CheckColumns);
+  m.def("region_columns", &RegionColumns);
+  m.def("to18", &To18);
+  m.def("to15", &To15);
+  py::class_<Source>(m, "Source")
+      .def(py::init<py::handle, std::optional<std::string>, std::optional<std::string>,
+                    std::optional<std::string>, std::optional<std::string>, bool,
+                    std::optional<std::string>, py::handle, bool>())
+      .def("take", &Source::Take);
 }

@@ -29,7 +29,7 @@ NOT_A_JOB = {"tools/screenshots.sh", "tools/render_pane.py", "tools/region_histo
 # The job each file serves, by the first prefix that matches; the rest is the build's.
 # The bindings are built by any build that finds what they need, but required only
 # by the test build and the package build.
-JOBS = (("tests/", "test"), ("lib/python/", "test"), ("cmake/Bindings.cmake", "package"), ("bench/", "test"), ("fuzz/", "test"), (".ci/", "test"),
+JOBS = (("tests/", "test"), ("lib/python/", "test"), ("examples/", "test"), ("cmake/Bindings.cmake", "package"), ("bench/", "test"), ("fuzz/", "test"), (".ci/", "test"),
         ("tools/check_", "test"), ("tools/update-pot.sh", "test"),
         ("cmake/CPackProject.cmake", "package"), ("cmake/DebianCheck.cmake", "package"),
         ("cmake/DebianScripts.cmake", "package"), ("cmake/DebianStaging.cmake", "package"))

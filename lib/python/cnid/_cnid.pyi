@@ -1,8 +1,8 @@
+# The extension under the package cnid, which is the interface: see cnid/__init__.py.
 import datetime
-from typing import Iterable, NamedTuple, overload, Literal
+from typing import Any, Literal
 
 import numpy
-import numpy.typing
 
 __version__: str
 
@@ -27,62 +27,23 @@ class Verdict:
     def age(self) -> int | None: ...
     @property
     def same_birthday(self) -> int | None: ...
+    def _asdict(self) -> dict[str, Any]: ...
     def __bool__(self) -> bool: ...
 
-class Region(NamedTuple):
-    code: str
-    name: str
-    level: int
-    first_year: int
-    last_year: int
+def check(text: str, regions: str | int, permits: bool, rules: str,
+          today: datetime.date | None) -> Verdict: ...
+def is_valid(text: str, regions: str | int, permits: bool, rules: str,
+             today: datetime.date | None) -> bool: ...
+def check_many(texts: Any, regions: str | int, permits: bool, rules: str,
+               today: datetime.date | None, valid_only: bool) -> list[Verdict] | numpy.ndarray: ...
+def check_columns(texts: Any, regions: str | int, permits: bool, rules: str,
+                  today: datetime.date | None) -> dict[str, numpy.ndarray]: ...
+def region_columns(editions: str | int, permits: bool) -> dict[str, list[Any]]: ...
+def to18(text: str, century: int | None, regions: str | int, permits: bool) -> str | None: ...
+def to15(text: str, regions: str | int, permits: bool, rules: str) -> str | None: ...
 
-Rules = Literal["strict", "menu"]
-
-def check(
-    text: str, *, regions: str = "all", permits: bool = False, rules: Rules = "strict",
-    today: datetime.date | None = None,
-) -> Verdict: ...
-def is_valid(
-    text: str, *, regions: str = "all", permits: bool = False, rules: Rules = "strict",
-    today: datetime.date | None = None,
-) -> bool: ...
-@overload
-def check_many(
-    texts: Iterable[str] | numpy.typing.ArrayLike,
-    *,
-    regions: str = "all",
-    permits: bool = False,
-    rules: Rules = "strict",
-    today: datetime.date | None = None,
-    valid_only: Literal[False] = False,
-) -> list[Verdict]: ...
-@overload
-def check_many(
-    texts: Iterable[str] | numpy.typing.ArrayLike,
-    *,
-    regions: str = "all",
-    permits: bool = False,
-    rules: Rules = "strict",
-    today: datetime.date | None = None,
-    valid_only: Literal[True],
-) -> numpy.typing.NDArray[numpy.bool_]: ...
-def to18(
-    text: str, century: Literal[18, 19, 20] | None = 19, *, regions: str = "all", permits: bool = False
-) -> str | None: ...
-def to15(
-    text: str, *, regions: str = "all", permits: bool = False, rules: Rules = "strict"
-) -> str | None: ...
-def generate(
-    count: int,
-    *,
-    seed: int | None = None,
-    region: str | None = None,
-    born: str | int | None = None,
-    age: str | None = None,
-    sex: Literal["f", "m"] | None = None,
-    unique: bool = False,
-    invalid: str | Iterable[str] | None = None,
-    regions: str = "all",
-    permits: bool = False,
-) -> list[str]: ...
-def regions(editions: str = "all", *, permits: bool = False) -> list[Region]: ...
+class Source:
+    def __init__(self, seed: int | None, region: str | None, born: str | None, age: str | None,
+                 sex: str | None, unique: bool, invalid: str | None, regions: str | int,
+                 permits: bool) -> None: ...
+    def take(self, count: int) -> list[str]: ...

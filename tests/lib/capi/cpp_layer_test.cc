@@ -1,6 +1,8 @@
 // The header-only C++ layer over the C interface.
 
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <utility>

@@ -5,6 +5,7 @@ line on generated numbers."""
 import datetime
 import json
 import os
+import re
 import subprocess
 from pathlib import Path
 
@@ -15,6 +16,7 @@ import pytest
 import cnid
 
 DATA = Path(os.environ["CNID_TEST_DATA"])
+ROOT = DATA.parent.parent
 PROGRAM = os.environ["CNID_BINARY"]
 # The day and the table the crafted verdicts were judged by (see the file's head).
 JUDGED_ON = datetime.date(2026, 12, 13)
@@ -71,7 +73,7 @@ def test_crafted_numbers(rules):
         assert facts(verdict) == facts(one) and verdict.errors == one.errors
         if one.valid:
             assert isinstance(one.birth_date, datetime.date)
-            assert one.region == dict((r.code, r.name) for r in cnid.regions("2011"))[one.region_code]
+            assert one.region == dict((r.region_code, r.region) for r in cnid.regions("2011"))[one.region_code]
 
 
 def test_check_many_takes_every_kind_of_collection():
@@ -127,7 +129,8 @@ def test_numpy_texts_out_of_ascii_are_judged_as_their_characters():
         (lambda: cnid.to18("110105491231002", century="19"), TypeError, "century must be int"),
         (lambda: cnid.to15(b"x"), TypeError, "not bytes"),
         (lambda: cnid.generate("3"), TypeError, "count must be int"),
-        (lambda: cnid.generate(-1), ValueError, "negative"),
+        (lambda: cnid.generate(-1), ValueError, "count must lie from 0 to"),
+        (lambda: cnid.generate_iter(-1), ValueError, "count must not be negative"),
         (lambda: cnid.generate(1, seed=-1), ValueError, "seed"),
         (lambda: cnid.generate(1, sex="x"), ValueError, "'f' or 'm'"),
         (lambda: cnid.generate(1, born="1990-1999"), ValueError, "born '1990-1999'"),
@@ -135,7 +138,17 @@ def test_numpy_texts_out_of_ascii_are_judged_as_their_characters():
         (lambda: cnid.generate(1, unique=True, invalid="check"), ValueError, "exclude"),
         (lambda: cnid.generate(10, region="110105", born="2000-01-01..2000-01-01", sex="f", unique=True, regions="2011"), None, None),
         (lambda: cnid.regions("nineteen"), ValueError, "unknown editions"),
-        (lambda: cnid.regions(None), TypeError, "incompatible function arguments"),
+        (lambda: cnid.regions(None), TypeError, "regions must be str, not NoneType"),
+        (lambda: cnid.check(VALID, regions=None), TypeError, "regions must be str"),
+        # Integers past any range name their argument, as smaller ones outside it do.
+        (lambda: cnid.to18("110105491231002", century=10**30), ValueError, "century must be 18, 19 or 20"),
+        (lambda: cnid.generate(2**64), OverflowError, "count must lie from 0 to"),
+        (lambda: cnid.generate(2**62), ValueError, "count must lie from 0 to"),
+        (lambda: cnid.generate(1, seed=2**70), OverflowError, "seed must lie from 0 to 4294967295"),
+        (lambda: cnid.generate(1, seed=2**32), ValueError, "seed must lie from 0 to 4294967295"),
+        (lambda: cnid.generate(1, born="1990-02-30"), ValueError, "born: 1990-02-30 is not a day of the calendar"),
+        (lambda: cnid.generate(1, born="1990-01-01..1990-02-30"), ValueError, "1990-02-30 is not a day"),
+        (lambda: cnid.generate(1, region=["42", 1101.0]), TypeError, "region's items must be str"),
     ],
 )
 def test_bad_arguments_raise_with_a_clear_message(call, error, words):
@@ -153,15 +166,49 @@ def test_a_unique_draw_that_runs_out_says_so():
         cnid.generate(500, region="110105", born="2000-01-01..2000-01-01", sex="f", unique=True)
 
 
-def test_conversions():
-    assert cnid.to18("110105491231002") == VALID
-    in_1800s = cnid.to18("110105491231002", 18)
-    assert in_1800s[:17] == "11010518491231002" and cnid.is_valid(in_1800s)
-    assert cnid.to18("110105491231002", 20) is None  # born after today
-    assert cnid.to18("11010549123100") is None
+def test_conversions_are_the_shared_table_of_conversions():
+    cases = rows("conversion_cases.tsv")
+    for case in cases:
+        if case["to"] == "18":
+            options = {"century": int(case["century"])} if case["century"] else {}
+            converted = cnid.to18(case["input"], **options)
+        else:
+            converted = cnid.to15(case["input"], rules=case["rules"])
+        assert converted == (case["result"] or None), case
+    assert len(cases) >= 10
     assert cnid.to18("110105491231002", None) == VALID  # 2049 lies ahead: the 1900s
-    assert cnid.to15(VALID) == "110105491231002"
-    assert cnid.to15("110105194912311234") is None
+
+
+def test_the_version_is_the_packages():
+    # The project's version, not the library's ABI version.
+    version = re.search(r"project\(cnid VERSION ([0-9.]+)", (ROOT / "CMakeLists.txt").read_text())
+    assert cnid.__version__ == version.group(1)
+
+
+def test_numpy_str_arrays_of_either_byte_order_and_other_dtypes():
+    # The table of dtypes: every str array is read whatever its byte order, an
+    # object array as its items; bytes are refused as a single bytes is.
+    texts = [VALID, "110105194912311234", "北京市11010519491231002X"]
+    expected = [True, False, False]
+    for dtype in ("<U24", ">U24", "=U24", "object"):
+        array = numpy.array(texts, dtype=dtype)
+        assert cnid.check_many(array, valid_only=True).tolist() == expected, dtype
+        assert [v.errors for v in cnid.check_many(array)] == [cnid.check(t).errors for t in texts], dtype
+    with pytest.raises(TypeError, match="dtype \\|S18"):
+        cnid.check_many(numpy.array([VALID], dtype="S18"), valid_only=True)
+    for missing in (None, float("nan")):
+        with pytest.raises(TypeError, match="texts\\[1\\] must be str"):
+            cnid.check_many(numpy.array([VALID, missing], dtype=object))
+        frame = cnid.check_frame(numpy.array([VALID, missing], dtype=object), fields=["valid", "errors"])
+        assert frame["valid"].tolist() == [True, False] and frame["errors"].tolist() == [0, 1]
+
+
+def test_generate_takes_the_command_lines_filters_and_single_years_and_days():
+    born_in_1990 = cnid.generate(50, seed=3, born=1990, region=["42", "1101"], sex="m")
+    assert all(n[6:10] == "1990" and (n[:2] == "42" or n[:4] == "1101") for n in born_in_1990)
+    assert {n[:2] for n in born_in_1990} == {"42", "11"}
+    assert born_in_1990 == cnid.generate(50, seed=3, born="1990..1990", region="42,1101", sex="m")
+    assert {n[6:14] for n in cnid.generate(20, seed=4, born="1990-02-03")} == {"19900203"}
 
 
 def test_generate_is_the_command_lines_generate():
@@ -175,17 +222,15 @@ def test_generate_is_the_command_lines_generate():
     assert not any(cnid.check_many(spoilt, valid_only=True))
 
 
-def test_regions_are_the_command_lines_regions():
-    listed = subprocess.run([PROGRAM, "regions", "--regions", "all-history", "--format", "jsonl"],
+@pytest.mark.parametrize("editions", ["all-history", 2011])
+def test_regions_are_the_command_lines_regions(editions):
+    listed = subprocess.run([PROGRAM, "regions", "--regions", str(editions), "--format", "jsonl"],
                             check=True, capture_output=True, text=True).stdout.splitlines()
     expected = [json.loads(line) for line in listed]
-    rows = cnid.regions("all-history")
-    level = {1: "province", 2: "prefecture", 3: "county"}
-    assert [(r.code, r.name, level[r.level], r.first_year, r.last_year) for r in rows] == [
-        (e["region_code"], e["region"], e["level"], e["first_year"], e["last_year"]) for e in expected
-    ]
+    rows = cnid.regions(editions)
+    assert [r._asdict() for r in rows] == expected
     frame = pandas.DataFrame(cnid.regions("2011"))
-    assert list(frame.columns) == ["code", "name", "level", "first_year", "last_year"]
+    assert list(frame.columns) == list(expected[0])
 
 
 def test_verdicts_equal_the_command_lines_on_generated_numbers(tmp_path):
