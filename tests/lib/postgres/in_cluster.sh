@@ -34,13 +34,12 @@ sql -d cnid_bulk -c "CREATE EXTENSION cnid" -c "$try_cnid" \
   -c "CREATE TABLE numbers (line serial, id text)"
 {
   "$program" generate -n 60000 --seed 1
-  for kind in $("$program" help generate | sed -n 's/.*--invalid KIND.*(\(.*\)).*/\1/p' | tr ',' ' '); do
-    "$program" generate -n 5000 --seed 2 --invalid "$kind"
-  done
-} | head -n 100000 >"$scratch/numbers.txt"
+  "$program" generate -n 40000 --seed 2 --invalid check,date,region,sequence,length,chars
+} >"$scratch/numbers.txt"
 sql -d cnid_bulk -c "\\copy numbers (id) FROM '$scratch/numbers.txt' WITH (FORMAT csv, QUOTE E'\\x01', DELIMITER E'\\x02')"
 "$program" check --format jsonl <"$scratch/numbers.txt" >"$scratch/verdicts.jsonl" || true
-sql -d cnid_bulk -F $'\t' -c "SELECT line, id, cnid_valid(id), cnid_errors(id), try_cnid(id) IS NOT NULL
+sql -d cnid_bulk -F $'\t' -c "SELECT line, id, cnid_valid(id), cnid_errors(id), try_cnid(id) IS NOT NULL,
+  concat_ws(' ', cnid_region_code(id), cnid_region(id), cnid_birth_date(id), cnid_sex(id), cnid_age(id))
   FROM numbers ORDER BY line" >"$scratch/server.tsv"
 python3 - "$scratch/verdicts.jsonl" "$scratch/server.tsv" <<'PY' || fail "the generated numbers' verdicts"
 import json, sys
@@ -48,10 +47,13 @@ verdicts = [json.loads(line) for line in open(sys.argv[1], encoding="utf-8")]
 rows = [line.rstrip("\n").split("\t") for line in open(sys.argv[2], encoding="utf-8")]
 assert len(rows) == len(verdicts) == 100000, (len(rows), len(verdicts))
 kinds = {True: 0, False: 0}
-for verdict, (line, number, valid, errors, taken) in zip(verdicts, rows):
+for verdict, (line, number, valid, errors, taken, facts) in zip(verdicts, rows):
     findings = [int(e) for e in errors.strip("{}").split(",") if e]
-    expected = [e["number"] if isinstance(e, dict) else int(e) for e in verdict["errors"]]
+    expected = [e["code"] for e in verdict["errors"]]
     assert (valid == "t") == verdict["valid"], (line, number, valid, verdict)
+    assert facts == " ".join(str(verdict[key]) for key in
+                             ("region_code", "region", "birth_date", "sex", "age")
+                             if verdict[key] is not None), (line, number, facts, verdict)
     assert findings == expected, (line, number, findings, verdict)
     assert (taken == "t") == (set(findings) <= {16}), (line, number, taken, findings)
     kinds[verdict["valid"]] += 1
@@ -62,7 +64,8 @@ PY
 # Four sessions insert at once into one primary key: each its own quarter of the
 # valid numbers, and all four the same 1,000 (ON CONFLICT: one of each lands).
 sql -d cnid_bulk -c "CREATE TABLE people (id cnid PRIMARY KEY, session int)"
-grep -n . "$scratch/numbers.txt" | head -n 60000 | cut -d: -f2- | sort -u >"$scratch/valid.txt"
+# (sed reads the whole file: no early close that pipefail would take for a failure.)
+sed -n '1,60000p' "$scratch/numbers.txt" | sort -u >"$scratch/valid.txt"
 split -n l/4 -d "$scratch/valid.txt" "$scratch/quarter."
 head -n 1000 "$scratch/valid.txt" >"$scratch/shared.txt"
 pids=()
@@ -129,7 +132,7 @@ assert len(rows) == len(verdicts) and len(rows) >= 1000, (len(rows), len(verdict
 for (line, cleaned, taken), verdict in zip(rows, verdicts):
     assert re.fullmatch(r"[0-9]{17}[0-9X]", taken), (line, taken)
     assert cleaned.upper() == taken, (line, cleaned, taken)
-    errors = [e["number"] if isinstance(e, dict) else int(e) for e in verdict["errors"]]
+    errors = [e["code"] for e in verdict["errors"]]
     assert set(errors) <= {16}, (line, taken, verdict)
 print("random bytes: %d of 40000 taken, each a number the rules pass" % len(rows))
 PY

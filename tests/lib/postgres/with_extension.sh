@@ -2,8 +2,9 @@
 # Runs COMMAND in a throw-away PostgreSQL cluster (pg_virtualenv, which sets
 # PGHOST, PGPORT, PGUSER and PGPASSWORD for it, and stops and drops the cluster
 # after it) with the built extension installed where the server looks:
-# pg_config's pkglibdir and sharedir/extension. What it installed is removed on
-# the way out, whatever COMMAND did.
+# pg_config's pkglibdir and sharedir/extension, and the zh_CN.UTF-8 locale that
+# lc_messages = 'zh_CN.UTF-8' needs, made with localedef where the machine has
+# none. What it installed is removed on the way out, whatever COMMAND did.
 #   with_extension.sh MODULE COMMAND...    (MODULE: the built cnid.so)
 # As root: the server's folders are the system's.
 set -euo pipefail
@@ -25,7 +26,12 @@ for file in "${installed[@]}"; do
     exit 1
   fi
 done
-trap 'rm -f "${installed[@]}"' EXIT
+chinese=/usr/lib/locale/zh_CN.utf8
+if locale -a | grep -qix 'zh_CN.utf-\?8'; then
+  chinese=""
+fi
+trap 'rm -f "${installed[@]}"; [ -z "$chinese" ] || rm -rf "$chinese"' EXIT
+[ -z "$chinese" ] || localedef -i zh_CN -f UTF-8 "$chinese"
 install -m 644 "$module" "$libdir/cnid.so"
 install -m 644 "$sources/cnid.control" "$sources/cnid--1.0.sql" "$extdir/"
 pg_virtualenv -v "$(pg_config --version | sed 's/^PostgreSQL \([0-9]*\).*/\1/')" "$@"

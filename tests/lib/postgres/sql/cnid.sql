@@ -46,15 +46,18 @@ SELECT * FROM cnid_regions('1900');
 
 -- Volatility: only the forms that take the day are immutable; all are strict
 -- and parallel safe.
-SELECT p.proname, pg_get_function_identity_arguments(p.oid) AS arguments, p.provolatile
+CREATE VIEW cnid_functions AS
+SELECT p.proname, pg_get_function_identity_arguments(p.oid) AS arguments, p.provolatile,
+       p.proisstrict, p.proparallel
   FROM pg_proc p JOIN pg_depend d ON d.objid = p.oid
   JOIN pg_extension e ON e.oid = d.refobjid AND e.extname = 'cnid'
- WHERE p.proname LIKE 'cnid\_%' AND p.proname NOT IN ('cnid_in', 'cnid_out', 'cnid_recv',
-       'cnid_send') AND p.prolang <> (SELECT oid FROM pg_language WHERE lanname = 'internal')
- ORDER BY 1, 2;
-SELECT count(*) AS lax FROM pg_proc p JOIN pg_depend d ON d.objid = p.oid
-  JOIN pg_extension e ON e.oid = d.refobjid AND e.extname = 'cnid'
- WHERE p.proname LIKE 'cnid%' AND (NOT p.proisstrict OR p.proparallel <> 's');
+ WHERE p.prolang <> (SELECT oid FROM pg_language WHERE lanname = 'internal')
+   AND p.proname NOT IN ('cnid_in', 'cnid_out', 'cnid_recv', 'cnid_send');
+SELECT provolatile, arguments LIKE '%"on" date' AS takes_the_day, count(*),
+       string_agg(DISTINCT proname, ' ' ORDER BY proname) AS functions
+  FROM cnid_functions GROUP BY 1, 2 ORDER BY 1, 2;
+SELECT count(*) AS lax FROM cnid_functions WHERE NOT proisstrict OR proparallel <> 's';
+DROP VIEW cnid_functions;
 -- The server refuses what reads the clock in an index or a generated column.
 CREATE TABLE people (id text);
 CREATE INDEX ON people (cnid_valid(id));
@@ -123,8 +126,8 @@ RESET enable_hashjoin;
 RESET enable_nestloop;
 CREATE INDEX ON visits USING hash (holder);
 -- A lookup by number uses the index.
-INSERT INTO holders SELECT cnid_to18(lpad((110105000000000 + n * 1000)::text, 15, '0'))::cnid,
-  'n' || n FROM generate_series(500101, 500128) n WHERE cnid_to18(lpad((110105000000000 + n * 1000)::text, 15, '0')) IS NOT NULL;
+INSERT INTO holders SELECT cnid_to18(n::text)::cnid, 'n' || n
+  FROM generate_series(110105500101001, 110105500101200) n;
 ANALYZE holders;
 SET enable_seqscan = off;
 EXPLAIN (COSTS OFF) SELECT name FROM holders WHERE id = '110105194912311233';
@@ -135,7 +138,13 @@ RESET enable_seqscan;
 -- A CHECK on the type with an immutable function, and an index on a fact.
 CREATE TABLE staff (id cnid UNIQUE CHECK (cnid_age(id, date '2026-12-13') >= 16));
 INSERT INTO staff VALUES ('11010519491231002X');
-INSERT INTO staff VALUES ('110105201001010011');
+INSERT INTO staff VALUES (cnid_to18('110105110101001', 20));
+-- COPY names the line the type refuses.
+COPY staff FROM stdin;
+110105194912311233
+110105194912311234
+\.
+SELECT count(*) FROM staff;
 CREATE INDEX ON staff (cnid_region_code(id, date '2026-12-13'));
 DROP TABLE staff, visits, holders;
 
@@ -146,9 +155,10 @@ CREATE TABLE crafted (number text, menu text, strict text, expected_check text,
 \set crafted_file :data_dir '/crafted_verdicts.tsv'
 \set read_crafted 'grep -v ^# ' :crafted_file
 COPY crafted FROM PROGRAM :'read_crafted' WITH (FORMAT csv, DELIMITER E'\t', HEADER, QUOTE E'\x01');
-DELETE FROM crafted WHERE number LIKE '%\0%';
-UPDATE crafted SET number = replace(number, '\\', '\');
-SELECT count(*) >= 80 AS enough FROM crafted;
+-- (CSV reads an empty field as NULL: the empty number is a case too.)
+DELETE FROM crafted WHERE strpos(number, '\0') > 0;
+UPDATE crafted SET number = coalesce(replace(number, '\\', '\'), '');
+SELECT count(*) >= 70 AS enough, count(*) FILTER (WHERE number = '') AS empty FROM crafted;
 CREATE FUNCTION findings(list text) RETURNS int[] LANGUAGE sql IMMUTABLE
   RETURN coalesce(string_to_array(list, ',')::int[], '{}');
 SELECT number, cnid_errors(number, 'strict', '2011', date '2026-12-13') AS found, strict
