@@ -6,8 +6,8 @@
 #     WHERE length(id) = 18 (the aim: within 2x);
 #   - COPY of ROWS numbers into a cnid column, against COPY into a text column
 #     (the aim: within 1.5x).
-# The numbers are `cnid generate`'s (valid) with every fourth made invalid by its
-# check character, as a clerk's column holds them.
+# The numbers are `cnid generate`'s (valid); the text rows have every fourth made
+# invalid by its check character, as a clerk's column holds them.
 #
 #   usage: bench/postgres_speed.sh [BUILD_DIR] [ROWS] [ROUNDS]
 #          (defaults: build-test 1000000 5; as root: the extension is installed
@@ -23,10 +23,9 @@ done
 work=$(mktemp -d)
 chmod 755 "$work"
 trap 'rm -rf "$work"' EXIT
-"$build/cnid" generate -n "$rows" --seed 7 |
-  awk 'NR % 4 == 0 { $0 = substr($0, 1, 17) (substr($0, 18, 1) == "0" ? "1" : "0") } 1' \
-    >"$work/numbers.txt"
-chmod 644 "$work/numbers.txt"
+"$build/cnid" generate -n "$rows" --seed 7 >"$work/valid.txt"
+awk 'NR % 4 == 0 { $0 = substr($0, 1, 17) (substr($0, 18, 1) == "0" ? "1" : "0") } 1' \
+  "$work/valid.txt" >"$work/numbers.txt"
 
 cat >"$work/run.sh" <<'INNER'
 set -euo pipefail
@@ -40,17 +39,20 @@ timed() {
 }
 for round in $(seq "$rounds"); do
   psql -X -q -c "DROP TABLE IF EXISTS c, x" -c "CREATE TABLE c (id cnid)" -c "CREATE TABLE x (id text)"
-  echo "valid $(timed 'SELECT count(*) FROM t WHERE cnid_valid(id)')"
-  echo "length $(timed 'SELECT count(*) FROM t WHERE length(id) = 18')"
-  # The rows the type refuses would stop COPY: only the valid ones are copied.
-  echo "copy_text $(timed "\\copy x FROM '$work/valid.txt'")"
-  echo "copy_cnid $(timed "\\copy c FROM '$work/valid.txt'")"
+  {
+    echo "valid $(timed 'SELECT count(*) FROM t WHERE cnid_valid(id)')"
+    echo "length $(timed 'SELECT count(*) FROM t WHERE length(id) = 18')"
+    # The type refuses an invalid row and stops the COPY: the valid numbers are copied.
+    echo "copy_text $(timed "\\copy x FROM '$work/valid.txt'")"
+    echo "copy_cnid $(timed "\\copy c FROM '$work/valid.txt'")"
+  } >>"$work/times.txt"
 done
 INNER
-grep -v '^$' "$work/numbers.txt" | awk 'NR % 4 != 0' >"$work/valid.txt"
-chmod 644 "$work/valid.txt"
 bash "$root/tests/lib/postgres/with_extension.sh" "$build/lib/postgres/cnid.so" \
-  bash "$work/run.sh" "$work" "$rounds" >"$work/times.txt"
+  bash "$work/run.sh" "$work" "$rounds" >"$work/cluster.log" 2>&1 || {
+  cat "$work/cluster.log" >&2
+  exit 1
+}
 python3 - "$work/times.txt" "$rows" "$(wc -l <"$work/valid.txt")" <<'PYTHON'
 import collections, statistics, sys
 times = collections.defaultdict(list)
