@@ -135,6 +135,21 @@ SELECT name FROM holders WHERE id = '110105194912311233';
 EXPLAIN (COSTS OFF) SELECT count(*) FROM visits WHERE holder = '11010519491231002X';
 SELECT count(*) FROM visits WHERE holder = '11010519491231002X';
 RESET enable_seqscan;
+-- Binary COPY: the value goes out as its int8 (the 17 digits times 16 plus the
+-- check character, 10 for X) and comes back in only if the rules pass it.
+CREATE TABLE received (id cnid);
+COPY (SELECT id FROM holders WHERE name IN ('a', 'b')) TO PROGRAM 'cat > /tmp/cnid_regress.bin'
+  (FORMAT binary);
+COPY received FROM PROGRAM 'cat /tmp/cnid_regress.bin' (FORMAT binary);
+SELECT id FROM received ORDER BY id;
+COPY (SELECT 11010519491231002 * 16 + 10) TO PROGRAM 'cat > /tmp/cnid_regress.bin' (FORMAT binary);
+COPY received FROM PROGRAM 'cat /tmp/cnid_regress.bin' (FORMAT binary);
+COPY (SELECT 11010519491231002 * 16 + 9) TO PROGRAM 'cat > /tmp/cnid_regress.bin' (FORMAT binary);
+COPY received FROM PROGRAM 'cat /tmp/cnid_regress.bin' (FORMAT binary);
+COPY (SELECT -1::bigint) TO PROGRAM 'cat > /tmp/cnid_regress.bin' (FORMAT binary);
+COPY received FROM PROGRAM 'cat /tmp/cnid_regress.bin; rm /tmp/cnid_regress.bin' (FORMAT binary);
+SELECT count(*) FROM received;
+DROP TABLE received;
 -- A CHECK on the type with an immutable function, and an index on a fact.
 CREATE TABLE staff (id cnid UNIQUE CHECK (cnid_age(id, date '2026-12-13') >= 16));
 INSERT INTO staff VALUES ('11010519491231002X');
