@@ -169,5 +169,5 @@ CREATE FUNCTION cnid_to15(id cnid, rules text DEFAULT 'strict') RETURNS text
 -- The region codes of a choice of editions, with the columns of `cnid regions`.
 CREATE FUNCTION cnid_regions(editions text DEFAULT 'all',
   OUT region_code text, OUT region text, OUT level text, OUT first_year integer,
-  OUT last_year integer) RETURNS SETOF record
+  OUT last_year integer, OUT status text) RETURNS SETOF record
   AS 'MODULE_PATHNAME', 'cnid_regions' LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE ROWS 7000;

@@ -369,7 +369,7 @@ Datum cnid_to18_text(PG_FUNCTION_ARGS) {
 }
 
 /* ------------------------------------------------------------------------ */
-/* cnid_regions(editions): the rows of `cnid regions`.                      */
+/* cnid_regions(editions): the rows of `cnid regions`, with its columns.    */
 /* ------------------------------------------------------------------------ */
 
 static const char* LevelName(int level) {
@@ -383,23 +383,42 @@ static const char* LevelName(int level) {
   }
 }
 
+/* The year of the latest edition: a code it lists is current, any other abolished. */
+static int LatestEdition(void) {
+  static int latest = 0;
+  if (latest == 0) {
+    const cnid_table* table = TableOf(kAllEditions);
+    const size_t count = cnid_region_count(table);
+    size_t i;
+    for (i = 0; i < count; ++i) {
+      cnid_region region;
+      cnid_region_at(table, i, &region);
+      if (region.last_year > latest) latest = region.last_year;
+    }
+  }
+  return latest;
+}
+
 PG_FUNCTION_INFO_V1(cnid_regions);
 Datum cnid_regions(PG_FUNCTION_ARGS) {
   const cnid_table* table = TableOf(text_to_cstring(PG_GETARG_TEXT_PP(0)));
   ReturnSetInfo* result = (ReturnSetInfo*)fcinfo->resultinfo;
   const size_t count = cnid_region_count(table);
+  const int latest = LatestEdition();
   size_t i;
   InitMaterializedSRF(fcinfo, 0);
   for (i = 0; i < count; ++i) {
     cnid_region region;
-    Datum values[5];
-    bool nulls[5] = {false, false, false, false, false};
+    Datum values[6];
+    bool nulls[6] = {false, false, false, false, false, false};
     cnid_region_at(table, i, &region);
     values[0] = PointerGetDatum(cstring_to_text(psprintf("%06ld", region.code)));
     values[1] = PointerGetDatum(ServerText(region.name));
     values[2] = PointerGetDatum(cstring_to_text(LevelName(region.level)));
     values[3] = Int32GetDatum(region.first_year);
     values[4] = Int32GetDatum(region.last_year);
+    values[5] =
+        PointerGetDatum(cstring_to_text(region.last_year == latest ? "current" : "abolished"));
     tuplestore_putvalues(result->setResult, result->setDesc, values, nulls);
   }
   return (Datum)0;

@@ -61,6 +61,15 @@ assert kinds[True] >= 50000 and kinds[False] >= 20000, kinds
 print("generated numbers: %d valid, %d invalid, the same verdicts" % (kinds[True], kinds[False]))
 PY
 
+# cnid_regions gives the rows of `cnid regions`.
+for editions in all all-history 2011 1999; do
+  "$program" regions --regions "$editions" >"$scratch/regions.cli"
+  sql -d cnid_bulk -F $'\t' -c "SELECT * FROM cnid_regions('$editions')" >"$scratch/regions.sql"
+  cmp -s "$scratch/regions.cli" "$scratch/regions.sql" ||
+    fail "cnid_regions('$editions') differs from cnid regions --regions $editions"
+  [ -s "$scratch/regions.sql" ] || fail "cnid_regions('$editions') is empty"
+done
+
 # Four sessions insert at once into one primary key: each its own quarter of the
 # valid numbers, and all four the same 1,000 (ON CONFLICT: one of each lands).
 sql -d cnid_bulk -c "CREATE TABLE people (id cnid PRIMARY KEY, session int)"

@@ -40,7 +40,7 @@ SELECT cnid_to18('110105491231002'), cnid_to18('110105491231002', 18),
 SELECT cnid_to18('110105491231002', 21);
 SELECT count(*), min(first_year), max(last_year) FROM cnid_regions();
 SELECT count(*) FROM cnid_regions('2011');
-SELECT * FROM cnid_regions('2011') WHERE region_code IN ('110000', '130100', '110105')
+SELECT * FROM cnid_regions('2011') WHERE region_code IN ('110000', '130100', '110105', '110228')
   ORDER BY region_code;
 SELECT * FROM cnid_regions('1900');
 
