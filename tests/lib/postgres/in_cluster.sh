@@ -72,6 +72,7 @@ done
 
 # Four sessions insert at once into one primary key: each its own quarter of the
 # valid numbers, and all four the same 1,000 (ON CONFLICT: one of each lands).
+# Every row lands once, and each session's quarter is its own.
 sql -d cnid_bulk -c "CREATE TABLE people (id cnid PRIMARY KEY, session int)"
 # (sed reads the whole file: no early close that pipefail would take for a failure.)
 sed -n '1,60000p' "$scratch/numbers.txt" | sort -u >"$scratch/valid.txt"
@@ -79,13 +80,15 @@ split -n l/4 -d "$scratch/valid.txt" "$scratch/quarter."
 head -n 1000 "$scratch/valid.txt" >"$scratch/shared.txt"
 pids=()
 for session in 0 1 2 3; do
+  # Their own rows first, side by side; then the shared ones, which wait for the
+  # session that holds them (the first quarter has them) to commit.
   sql -d cnid_bulk -c "CREATE TEMP TABLE shared (id text)" \
     -c "\\copy shared FROM '$scratch/shared.txt'" \
-    -c "BEGIN" \
-    -c "INSERT INTO people SELECT id::cnid, $session FROM shared ON CONFLICT (id) DO NOTHING" \
     -c "CREATE TEMP TABLE own (id text)" \
     -c "\\copy own FROM '$scratch/quarter.0$session'" \
+    -c "BEGIN" \
     -c "INSERT INTO people SELECT id::cnid, $session FROM own ON CONFLICT (id) DO NOTHING" \
+    -c "INSERT INTO people SELECT id::cnid, $session FROM shared ON CONFLICT (id) DO NOTHING" \
     -c "COMMIT" &
   pids+=($!)
 done
@@ -95,6 +98,11 @@ found="$(sql -d cnid_bulk -c "SELECT count(*) FROM people")"
 [ "$found" = "$expected" ] || fail "4 sessions: $found rows, expected $expected"
 found="$(sql -d cnid_bulk -c "SELECT count(DISTINCT session) FROM people")"
 [ "$found" = 4 ] || fail "4 sessions: rows of $found sessions"
+for session in 1 2 3; do
+  found="$(sql -d cnid_bulk -c "SELECT count(*) FROM people WHERE session = $session")"
+  [ "$found" = "$(wc -l <"$scratch/quarter.0$session")" ] ||
+    fail "4 sessions: session $session landed $found rows of its quarter"
+done
 
 # Random bytes into the type's input, in a SQL_ASCII database, which passes
 # every byte but NUL: the server survives, and every text it takes is a
