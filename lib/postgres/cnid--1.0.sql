@@ -158,13 +158,22 @@ CREATE FUNCTION cnid_age(id cnid, rules text, editions text, "on" date)
   RETURNS integer AS 'MODULE_PATHNAME', 'cnid_age_cnid' LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE;
 
 -- The conversions judge on the library's local date (finding 16 of the strict
--- rules), so they read the clock.
+-- rules), so they read the clock; cnid_to15 also takes the day of judging.
+-- (cnid_to18 has no such form: the library's conversion reads the clock itself.)
 CREATE FUNCTION cnid_to18(id text, century integer DEFAULT 19) RETURNS text
   AS 'MODULE_PATHNAME', 'cnid_to18_text' LANGUAGE C STABLE STRICT PARALLEL SAFE;
 CREATE FUNCTION cnid_to15(id text, rules text DEFAULT 'strict') RETURNS text
   AS 'MODULE_PATHNAME', 'cnid_to15_text' LANGUAGE C STABLE STRICT PARALLEL SAFE;
 CREATE FUNCTION cnid_to15(id cnid, rules text DEFAULT 'strict') RETURNS text
   AS 'MODULE_PATHNAME', 'cnid_to15_cnid' LANGUAGE C STABLE STRICT PARALLEL SAFE;
+CREATE FUNCTION cnid_to15(id text, "on" date) RETURNS text
+  AS 'MODULE_PATHNAME', 'cnid_to15_on_text' LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE;
+CREATE FUNCTION cnid_to15(id text, rules text, "on" date) RETURNS text
+  AS 'MODULE_PATHNAME', 'cnid_to15_on_text' LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE;
+CREATE FUNCTION cnid_to15(id cnid, "on" date) RETURNS text
+  AS 'MODULE_PATHNAME', 'cnid_to15_on_cnid' LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE;
+CREATE FUNCTION cnid_to15(id cnid, rules text, "on" date) RETURNS text
+  AS 'MODULE_PATHNAME', 'cnid_to15_on_cnid' LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE;
 
 -- The region codes of a choice of editions, with the columns of `cnid regions`.
 CREATE FUNCTION cnid_regions(editions text DEFAULT 'all',

@@ -224,6 +224,19 @@ static cnid_date CalendarDay(DateADT day) {
   return date;
 }
 
+/* Argument 0, text or cnid, as the library takes a number. */
+static void NumberArgument(FunctionCallInfo fcinfo, bool is_cnid, Judging* judging) {
+  if (is_cnid) {
+    FormatNumber(PG_GETARG_INT64(0), judging->canonical);
+    judging->number = judging->canonical;
+    judging->length = NUMBER_LENGTH;
+  } else {
+    text* number = PG_GETARG_TEXT_PP(0);
+    judging->number = VARDATA_ANY(number);
+    judging->length = VARSIZE_ANY_EXHDR(number);
+  }
+}
+
 /* The number (argument 0, text or cnid) and the rules, editions and day of the
  * other arguments: (x, rules, editions) on current_date, (x, on), or
  * (x, rules, editions, on). */
@@ -234,15 +247,7 @@ static void ReadJudging(FunctionCallInfo fcinfo, bool is_cnid, Judging* judging)
       arguments >= 3 ? RulesNamed(text_to_cstring(PG_GETARG_TEXT_PP(1))) : CNID_RULES_STRICT;
   judging->today =
       CalendarDay(arguments == 3 ? GetSQLCurrentDate() : PG_GETARG_DATEADT(arguments - 1));
-  if (is_cnid) {
-    FormatNumber(PG_GETARG_INT64(0), judging->canonical);
-    judging->number = judging->canonical;
-    judging->length = NUMBER_LENGTH;
-  } else {
-    text* number = PG_GETARG_TEXT_PP(0);
-    judging->number = VARDATA_ANY(number);
-    judging->length = VARSIZE_ANY_EXHDR(number);
-  }
+  NumberArgument(fcinfo, is_cnid, judging);
 }
 
 static void Judge(FunctionCallInfo fcinfo, bool is_cnid, Judging* judging, cnid_verdict* verdict) {
@@ -331,21 +336,31 @@ NUMBER_FUNCTION(cnid_age) {
  * The library judges it on its own local date. */
 NUMBER_FUNCTION(cnid_to15) {
   char out[16];
-  const char* number;
-  size_t length;
-  char canonical[NUMBER_LENGTH + 1];
+  Judging judging;
   const int rules =
       PG_NARGS() > 1 ? RulesNamed(text_to_cstring(PG_GETARG_TEXT_PP(1))) : CNID_RULES_STRICT;
-  if (is_cnid) {
-    FormatNumber(PG_GETARG_INT64(0), canonical);
-    number = canonical;
-    length = NUMBER_LENGTH;
-  } else {
-    text* argument = PG_GETARG_TEXT_PP(0);
-    number = VARDATA_ANY(argument);
-    length = VARSIZE_ANY_EXHDR(argument);
+  NumberArgument(fcinfo, is_cnid, &judging);
+  if (cnid_to15(TableOf(kAllEditions), judging.number, judging.length, rules, out, NULL) != 1) {
+    PG_RETURN_NULL();
   }
-  if (cnid_to15(TableOf(kAllEditions), number, length, rules, out, NULL) != 1) PG_RETURN_NULL();
+  PG_RETURN_TEXT_P(cstring_to_text(out));
+}
+
+/* cnid_to15(x, on) and cnid_to15(x, rules, on): the same judged on the day given.
+ * Whether the number passes is asked of the rules on that day; the menu's rules,
+ * which read no clock, then give the form. */
+NUMBER_FUNCTION(cnid_to15_on) {
+  char out[16];
+  Judging judging;
+  const cnid_table* table = TableOf(kAllEditions);
+  const int rules =
+      PG_NARGS() > 2 ? RulesNamed(text_to_cstring(PG_GETARG_TEXT_PP(1))) : CNID_RULES_STRICT;
+  const cnid_date today = CalendarDay(PG_GETARG_DATEADT(PG_NARGS() - 1));
+  NumberArgument(fcinfo, is_cnid, &judging);
+  if (cnid_is_valid_on(table, judging.number, judging.length, rules, today) != 1 ||
+      cnid_to15(table, judging.number, judging.length, CNID_RULES_MENU, out, NULL) != 1) {
+    PG_RETURN_NULL();
+  }
   PG_RETURN_TEXT_P(cstring_to_text(out));
 }
 

@@ -38,6 +38,12 @@ SELECT cnid_valid('11010519491231002X', date 'infinity');
 SELECT cnid_to18('110105491231002'), cnid_to18('110105491231002', 18),
        cnid_to18('11010549123100'), cnid_to15('11010519491231002X');
 SELECT cnid_to18('110105491231002', 21);
+-- cnid_to15 on the day given: finding 16 until the birth, none under the menu's rules.
+SELECT cnid_to15('110105203001010028', date '2029-12-31') AS before_birth,
+       cnid_to15('110105203001010028', date '2030-01-01') AS on_birth,
+       cnid_to15('110105203001010028', 'menu', date '2029-12-31') AS menu,
+       cnid_to15('110105203001010028'::cnid, 'strict', date '2030-01-01') AS of_cnid,
+       cnid_to15('11010519491231002Xtrailing', 'strict', date '2030-01-01') AS too_long;
 SELECT count(*), min(first_year), max(last_year) FROM cnid_regions();
 SELECT count(*) FROM cnid_regions('2011');
 SELECT * FROM cnid_regions('2011') WHERE region_code IN ('110000', '130100', '110105', '110228')
