@@ -10,7 +10,8 @@
 #   make install PREFIX=/usr/local      (stripped, as a package installs it)
 #   make uninstall PREFIX=/usr/local    removes what make install put there
 #   make package  build the Debian packages build/<package>_<version>_<arch>.deb:
-#               cnid, libcnid1, libcnid-dev, python3-cnid, libsqlite3-mod-cnid
+#               cnid, libcnid1, libcnid-dev, python3-cnid, libsqlite3-mod-cnid,
+#               postgresql-15-cnid
 #   make pot      remake po/cnid.pot, the template of the command line's translations
 #
 # The program alone is built in $(BUILD), without the tests and benchmarks, so that

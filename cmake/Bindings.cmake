@@ -47,3 +47,29 @@ if(CNID_SQLITE AND NOT CNID_SANITIZE AND NOT CNID_FUZZ)
     add_subdirectory(lib/sqlite)
   endif()
 endif()
+
+if(CNID_POSTGRES AND NOT CNID_SANITIZE AND NOT CNID_FUZZ)
+  # The server's headers and folders, as the server's pg_config gives them.
+  find_program(PG_CONFIG pg_config)
+  set(postgres_found FALSE)
+  if(PG_CONFIG)
+    foreach(pair "INCLUDE_SERVER_DIR;--includedir-server" "PKGLIBDIR;--pkglibdir"
+                 "SHAREDIR;--sharedir")
+      list(GET pair 0 name)
+      list(GET pair 1 option)
+      execute_process(COMMAND "${PG_CONFIG}" ${option} OUTPUT_VARIABLE PG_${name}
+                      OUTPUT_STRIP_TRAILING_WHITESPACE)
+    endforeach()
+    # The major version, which names Debian's package: "PostgreSQL 15.10 (...)" gives 15.
+    execute_process(COMMAND "${PG_CONFIG}" --version OUTPUT_VARIABLE PG_MAJOR)
+    string(REGEX REPLACE "^PostgreSQL ([0-9]+).*" "\\1" PG_MAJOR "${PG_MAJOR}")
+    if(EXISTS "${PG_INCLUDE_SERVER_DIR}/postgres.h")
+      set(postgres_found TRUE)
+    endif()
+  endif()
+  cnid_binding_wanted("PostgreSQL extension" "${postgres_found}"
+                      "PostgreSQL's server headers (postgresql-server-dev-15) are missing")
+  if(postgres_found)
+    add_subdirectory(lib/postgres)
+  endif()
+endif()

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Checks the project's own C++ sources with clang-format (layout, .clang-format) and
-# clang-tidy (.clang-tidy), and exits non-zero on any finding.
+# Checks the project's own C and C++ sources with clang-format (layout,
+# .clang-format) and clang-tidy (.clang-tidy), and exits non-zero on any finding.
 #
 #   tools/check_format.sh [BUILD_DIR]      both checks (BUILD_DIR defaults to build-test)
 #   CHECK=format tools/check_format.sh     clang-format only
@@ -25,7 +25,7 @@ jobs="${JOBS:-2}"
 # The project's own sources: tracked files and new ones not yet committed.
 mapfile -t sources < <(git ls-files --cached --others --exclude-standard -- \
   'main.cc' 'engine/*.cc' 'engine/*.h' 'menu/*.cc' 'menu/*.h' 'cli/*.cc' 'cli/*.h' \
-  'lib/*.cc' 'lib/*.h' 'lib/*.hpp' 'bench/*.cc' 'bench/*.h' 'fuzz/*.cc' 'fuzz/*.h' \
+  'lib/*.c' 'lib/*.cc' 'lib/*.h' 'lib/*.hpp' 'bench/*.cc' 'bench/*.h' 'fuzz/*.cc' 'fuzz/*.h' \
   'tests/*.cc' 'tests/*.h' 'tools/*.cc' 'tools/*.h' | sort -u)
 [ ${#sources[@]} -gt 0 ] || { echo "check_format: no sources found" >&2; exit 2; }
 

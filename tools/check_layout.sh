@@ -14,7 +14,7 @@ forbid() {
   local folder="$1" pattern="$2" why="$3" except="${4:-}" found
   [ -d "$folder" ] || return 0
   found="$(git ls-files --cached --others --exclude-standard -- "$folder" |
-    grep -E '\.(cc|h)$' | grep -vxF "${except:-/}" |
+    grep -E '\.(c|cc|h)$' | grep -vxF "${except:-/}" |
     xargs -r grep -HnE "^[[:space:]]*#[[:space:]]*include[[:space:]]*[\"<]($pattern)" || true)"
   if [ -n "$found" ]; then
     echo "check_layout: $why:" >&2
@@ -54,5 +54,7 @@ forbid cli/records/ 'cli/commands/' "cli/records/ knows nothing of commands"
 forbid lib/python/ 'engine/|lib/capi/' \
   "lib/python/ binds the C interface alone (cnid/cnid.h, cnid/cnid.hpp)"
 forbid lib/sqlite/ 'engine/|lib/capi/' "lib/sqlite/ binds the C interface alone (cnid/cnid.h)"
+forbid lib/postgres/ 'engine/|lib/capi/|cnid/cnid\.hpp' \
+  "lib/postgres/ binds the C interface alone (cnid/cnid.h)"
 
 exit "$status"

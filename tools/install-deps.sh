@@ -6,7 +6,8 @@
 #                                    the terminfo headers, CLI11, gettext
 #   tools/install-deps.sh package    make package: the above, what computes the
 #                                    packages' Depends, and the headers of the
-#                                    Python module and the SQLite extension
+#                                    Python module, the SQLite and the PostgreSQL
+#                                    extensions
 #   tools/install-deps.sh test       make test, make bench, .ci/run: all of the above,
 #                                    the test and benchmark libraries, Clang with its
 #                                    sanitizer runtime, and every tool the tests call
@@ -32,6 +33,7 @@ package_packages=(
   pybind11-dev     # the Python module's binding layer
   python3-pybind11
   libsqlite3-dev   # the SQLite extension's headers (sqlite3ext.h)
+  postgresql-server-dev-15 # the PostgreSQL extension's headers and pg_config
 )
 test_packages=(
   libgtest-dev
@@ -52,6 +54,8 @@ test_packages=(
   python3-stdnum  # python-stdnum, the yardstick bench/bindings_throughput.py times (only)
   sqlite3         # the shell that loads the extension in its tests
   faketime        # moves a test's clock: an SQLite index built on one day, read on a later one
+  postgresql-15   # the server the PostgreSQL extension's tests run in
+  postgresql-common # pg_virtualenv: a throw-away cluster for those tests
   pkgconf         # pkg-config: a C program is built against the installed libcnid
   tmux            # the real terminal the end-to-end tests drive
   util-linux      # setpriv, prlimit, unshare

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# CPack builds the five Debian packages: the program (cnid), the library (libcnid1),
-# its development files (libcnid-dev), the Python module (python3-cnid) and the
-# SQLite extension (libsqlite3-mod-cnid). lintian finds nothing wrong with them;
+# CPack builds the six Debian packages: the program (cnid), the library (libcnid1),
+# its development files (libcnid-dev), the Python module (python3-cnid), the
+# SQLite extension (libsqlite3-mod-cnid) and the PostgreSQL extension
+# (postgresql-15-cnid). lintian finds nothing wrong with them;
 # each holds exactly its files, its copyright file and a changelog of its version,
 # and names the packages of every library its ELF files need; the program carries
-# the hardening of Debian packages. dpkg installs all five into a scratch root,
+# the hardening of Debian packages. dpkg installs all six into a scratch root,
 # where the installed program runs a scripted session and gives its help in Chinese
 # in a Chinese locale, a C program builds against the installed library, Python
 # imports the module and the sqlite3 shell loads the extension, and removes them
@@ -35,9 +36,14 @@ read -r python next_python < <(/usr/bin/python3 -c \
 module="$(cd "$build/lib/python/cnid" 2>/dev/null && ls _cnid*.so)"
 # libcnid's CMake package names its build type in one file's name.
 targets="$(cmake_targets_file "$build")"
-packages=(cnid libcnid1 libcnid-dev python3-cnid libsqlite3-mod-cnid)
+# The server's extension is named after its major version, and lies where its pg_config says.
+pg_major="$(pg_config --version | sed 's/^PostgreSQL \([0-9]*\).*/\1/')"
+postgres="postgresql-$pg_major-cnid"
+pg_libdir="$(pg_config --pkglibdir)"
+pg_extdir="$(pg_config --sharedir)/extension"
+packages=(cnid libcnid1 libcnid-dev python3-cnid libsqlite3-mod-cnid "$postgres")
 declare -A section=([cnid]=utils [libcnid1]=libs [libcnid-dev]=libdevel [python3-cnid]=python
-  [libsqlite3-mod-cnid]=libs)
+  [libsqlite3-mod-cnid]=libs [$postgres]=database)
 docs() { echo "./usr/share/doc/$1/changelog.gz ./usr/share/doc/$1/copyright"; }
 declare -A files=(
   [cnid]="./usr/bin/cnid ./usr/share/bash-completion/completions/cnid $(docs cnid)
@@ -55,6 +61,8 @@ declare -A files=(
     ./usr/lib/python3/dist-packages/cnid/$module ./usr/lib/python3/dist-packages/cnid/_cnid.pyi
     ./usr/lib/python3/dist-packages/cnid/py.typed $(docs python3-cnid)"
   [libsqlite3-mod-cnid]="./usr/lib/sqlite3/cnid.so $(docs libsqlite3-mod-cnid)"
+  [$postgres]=".$pg_libdir/cnid.so .$pg_extdir/cnid.control .$pg_extdir/cnid--1.0.sql
+    $(docs "$postgres")"
 )
 declare -A depends=(
   [cnid]=$'libc6\nlibstdc++6'
@@ -62,10 +70,11 @@ declare -A depends=(
   [libcnid-dev]="libcnid1 (= $version)"
   [python3-cnid]="python3 (>= $python~)"$'\n'"python3 (<< $next_python)"$'\npython3-numpy\nlibc6\nlibstdc++6'
   [libsqlite3-mod-cnid]=$'libsqlite3-0 (>= 3.31.0)\nlibc6\nlibstdc++6'
+  [$postgres]="postgresql-$pg_major"$'\nlibc6\nlibstdc++6'
 )
 
 mapfile -t debs < <(cd "$scratch/out" && find . -maxdepth 1 -name '*.deb' | sort)
-check "five packages made (found: ${debs[*]})" [ ${#debs[@]} -eq 5 ]
+check "six packages made (found: ${debs[*]})" [ ${#debs[@]} -eq 6 ]
 declare -A deb=()
 for package in "${packages[@]}"; do
   deb[$package]="$scratch/out/${package}_${version}_$(dpkg --print-architecture).deb"
@@ -76,7 +85,7 @@ done
 out="$(lintian --allow-root --display-info --fail-on error,warning "${deb[@]}" 2>&1)"
 status=$?
 [ -z "$out" ] || echo "$out"
-check "lintian reports no error and no warning in the five (status $status)" [ "$status" -eq 0 ]
+check "lintian reports no error and no warning in the six (status $status)" [ "$status" -eq 0 ]
 check "lintian output holds no E: or W: line" bash -c "! grep -qE '^[EW]: ' <<<\"\$1\"" _ "$out"
 
 summaries=""
@@ -125,7 +134,7 @@ for package in "${packages[@]}"; do
     done
   done < <(find "$unpacked" -type f -exec file {} + | awk -F: '/ ELF / { print $1 }')
 done
-check "the five summaries differ" [ "$(sort -u <<<"$summaries" | grep -c .)" -eq 5 ]
+check "the six summaries differ" [ "$(sort -u <<<"$summaries" | grep -c .)" -eq 6 ]
 check "cnid's Description names the command line and its commands" \
   bash -c 'grep -q "command line" <<<"$1" && grep -q "cnid check" <<<"$1"' _ \
   "$(dpkg-deb -f "${deb[cnid]}" Description)"
@@ -181,7 +190,7 @@ for page in cnid/usr/share/man/man1/cnid.1.gz cnid/usr/share/man/zh_CN/man1/cnid
   check "the packed manual page $page renders without warnings" [ -z "$out" ]
 done
 
-# dpkg installs the five into a scratch root with a database of its own, so the
+# dpkg installs the six into a scratch root with a database of its own, so the
 # machine's packages are left alone; the libraries they depend on are the machine's.
 root="$scratch/root"
 admin="$scratch/dpkg"
@@ -191,7 +200,7 @@ dpkg_scratch=(dpkg --instdir="$root" --admindir="$admin" --log="$scratch/dpkg.lo
   --force-depends --force-script-chrootless)
 [ "$(id -u)" -eq 0 ] || dpkg_scratch+=(--force-not-root)
 # dpkg's notes (the machine's libraries are not in this database) go to a log.
-check "dpkg -i installs the five" "${dpkg_scratch[@]}" -i "${deb[@]}" >>"$scratch/dpkg.out" 2>&1
+check "dpkg -i installs the six" "${dpkg_scratch[@]}" -i "${deb[@]}" >>"$scratch/dpkg.out" 2>&1
 for package in "${packages[@]}"; do
   check "dpkg lists $package as installed" \
     grep -q '^install ok installed$' <<<"$(dpkg-query --admindir="$admin" -W -f='${Status}' "$package")"
@@ -285,7 +294,7 @@ out="$(sqlite3 :memory: ".load $root/usr/lib/sqlite3/cnid" \
   "SELECT cnid_valid('11010519491231002X'), cnid_valid('110105194912310021'), cnid_valid(NULL) IS NULL;" 2>&1)"
 check "sqlite3 loads the installed extension, and cnid_valid answers (found: $out)" [ "$out" = "1|0|1" ]
 
-check "dpkg --purge removes the five" "${dpkg_scratch[@]}" --purge "${packages[@]}" >>"$scratch/dpkg.out" 2>&1
+check "dpkg --purge removes the six" "${dpkg_scratch[@]}" --purge "${packages[@]}" >>"$scratch/dpkg.out" 2>&1
 left="$(cd "$root" && find . -mindepth 1 | tr '\n' ' ')"
 check "nothing of them is left in the scratch root (found: $left)" [ -z "$left" ]
 

@@ -40,12 +40,16 @@ expected="./bin/cnid ./include/cnid/cnid.h ./include/cnid/cnid.hpp"
 expected+=" ./$libdir/cmake/cnid/cnid-config-version.cmake ./$libdir/cmake/cnid/cnid-config.cmake"
 expected+=" $library ./$libdir/cmake/cnid/cnid-targets.cmake"
 expected+=" ./$libdir/libcnid.a ./$libdir/libcnid.so.1.0.0 ./$libdir/pkgconfig/cnid.pc"
-# The Python module (its file's name carries its Python's ABI) and the SQLite
-# extension, which the test build always makes.
+# The Python module (its file's name carries its Python's ABI) and the SQLite and
+# PostgreSQL extensions, which the test build always makes.
 module="$(cd "$build/lib/python/cnid" 2>/dev/null && ls _cnid*.so)"
 python="./lib/python3/dist-packages/cnid"
 expected+=" $python/__init__.py $python/$module $python/_cnid.pyi $python/py.typed"
 expected+=" ./lib/sqlite3/cnid.so"
+# The PostgreSQL extension, where the server's pg_config says, under the prefix.
+pg_libdir="$(pg_config --pkglibdir)"
+pg_extdir="$(pg_config --sharedir)/extension"
+expected+=" .${pg_libdir#/usr}/cnid.so .${pg_extdir#/usr}/cnid.control .${pg_extdir#/usr}/cnid--1.0.sql"
 expected+=" ./share/bash-completion/completions/cnid"
 expected+=" ./share/fish/vendor_completions.d/cnid.fish ./share/locale/zh/LC_MESSAGES/cnid.mo"
 expected+=" ./share/man/man1/cnid.1"

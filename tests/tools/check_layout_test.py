@@ -44,6 +44,7 @@ ALLOWED = {
                         "engine/text/charset.h", "engine/base/ascii.h"],
     "lib/python/cnid_module.cc": ["cnid/cnid.hpp"],
     "lib/sqlite/cnid_extension.cc": ["cnid/cnid.h"],
+    "lib/postgres/cnid_extension.c": ["cnid/cnid.h"],
     "cli/i18n/help_text.cc": ["cli/i18n/help_text.h", "engine/text/charset.h", "engine/base/ascii.h"],
     "cli/stream/output_file.cc": ["cli/stream/held_signals.h", "cli/i18n/help_text.h",
                                   "engine/text/charset.h", "engine/base/retry_on_interrupt.h"],
@@ -105,6 +106,9 @@ VIOLATIONS = [
     ("lib/python/cnid_module.cc", '#include "engine/core/validator.h"'),
     ("lib/python/cnid_module.cc", '#include "lib/capi/core_adapter.h"'),
     ("lib/sqlite/cnid_extension.cc", '#include "engine/core/judge.h"'),
+    ("lib/postgres/cnid_extension.c", '#include "engine/core/judge.h"'),
+    ("lib/postgres/cnid_extension.c", '#include "lib/capi/core_adapter.h"'),
+    ("lib/postgres/cnid_extension.c", '#include "cnid/cnid.hpp"'),
     # Written otherwise, the arrow is the same one.
     ("engine/core/validator.cc", '#  include <menu/console/console.h>'),
     ("engine/core/validator.h", '#include "menu/console/console.h"'),
@@ -131,7 +135,7 @@ class CheckLayout(unittest.TestCase):
         subprocess.run(["git", "init", "-q", tree], check=True)
         result = subprocess.run(["bash", os.path.join(tree, "tools", "check_layout.sh")],
                                 capture_output=True, text=True)
-        reported = [re.match(r"^([\w/]+\.(?:cc|h)):[0-9]+:(.*)$", line)
+        reported = [re.match(r"^([\w/]+\.(?:c|cc|h)):[0-9]+:(.*)$", line)
                     for line in result.stderr.splitlines()]
         return result, [(match[1], match[2]) for match in reported if match]
 
