@@ -54,5 +54,6 @@ forbid cli/records/ 'cli/commands/' "cli/records/ knows nothing of commands"
 forbid lib/python/ 'engine/|lib/capi/' \
   "lib/python/ binds the C interface alone (cnid/cnid.h, cnid/cnid.hpp)"
 forbid lib/sqlite/ 'engine/|lib/capi/' "lib/sqlite/ binds the C interface alone (cnid/cnid.h)"
+forbid lib/js/ 'engine/|lib/capi/' "lib/js/ binds the C interface alone (cnid/cnid.h)"
 
 exit "$status"
