@@ -40,7 +40,8 @@ const policy = [
   `script-src ${hash(script)} 'wasm-unsafe-eval'`,
   `style-src ${hash(css)}`,
   "img-src 'none'",
-  "connect-src 'none'",
+  // The loader fetches the WebAssembly inline in it as a data: URL: no origin.
+  "connect-src data:",
   "base-uri 'none'",
   "form-action 'none'",
 ].join('; ');

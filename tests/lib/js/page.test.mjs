@@ -202,6 +202,9 @@ test('the page fits a phone, keeps a screenshot, and asks no other origin for an
   const { data } = await browser.send('Page.captureScreenshot',
     { format: 'png', captureBeyondViewport: true }, session);
   writeFileSync(SCREENSHOT, Buffer.from(data, 'base64'));
-  assert.deepEqual(requests, [pathToFileURL(PAGE).href]);
+  // The page's own file, and the WebAssembly inline in it, fetched as a data: URL.
+  const page = pathToFileURL(PAGE).href;
+  assert.equal(requests[0], page);
+  assert.deepEqual(requests.filter((url) => url !== page && !url.startsWith('data:')), []);
   assert.deepEqual(complaints, []);
 });
