@@ -77,6 +77,8 @@ export interface Region {
   /** The years of the first and the last edition that list the code. */
   first_year: number;
   last_year: number;
+  /** 'current' while the latest edition lists the code, else 'abolished'. */
+  status: 'current' | 'abolished';
 }
 
 export interface GenerateOptions extends TableOptions {

@@ -508,6 +508,7 @@ export function regions(editions = 'all', options) {
         level: LEVELS[level - 1],
         first_year: first,
         last_year: last,
+        status: last === table.latest ? 'current' : 'abolished',
       };
     }
   } finally {

@@ -2,7 +2,7 @@
 // conversions, the arguments it refuses, and agreement with the command line on
 // generated numbers and on the region codes.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawnSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { test } from 'node:test';
@@ -109,9 +109,11 @@ test('bad arguments throw a TypeError or a RangeError that names the argument', 
     [() => cnid.generate(1, { sex: 'x' }), RangeError, /^sex must be 'f' or 'm'/],
     [() => cnid.generate(1, { unique: 1 }), TypeError, /^unique must be a boolean/],
     [() => cnid.generate(1, { invalid: ['check', 3] }), TypeError, /^invalid\[1\] must be/],
-    [() => cnid.generate(1, { born: '2100..2200' }), RangeError, /born/],
+    [() => cnid.generate(1, { born: '1990..1980' }), RangeError, /^born '1990..1980'/],
+    [() => cnid.generate(1, { region: '99' }), RangeError, /region/],
+    [() => cnid.generate(1, { invalid: 'nope' }), RangeError, /^invalid: /],
     [() => cnid.generate(2000, { seed: 1, region: '110105', born: '2000-01-01..2000-01-01',
-      sex: 'f', unique: true }), RangeError, /^the filters admit only 500 distinct numbers/],
+      sex: 'f', unique: true }), RangeError, /^the filters admit only 499 distinct numbers/],
     [() => cnid.regions('1066'), RangeError, /^regions: /],
   ];
   for (const [call, kind, message] of cases) {
@@ -147,9 +149,15 @@ test('verdicts equal the command line\'s on 100,000 generated numbers', () => {
     ...cnid.generate(50000, { seed: 12, invalid: 'check,date,region,sequence,length,chars' }),
   ];
   const day = new Date().toDateString();
-  const judged = execFileSync(PROGRAM, ['check', '--format', 'jsonl'], {
+  const fields = ['region_code', 'region', 'in_force', 'current', 'birth_date', 'sex', 'age',
+    'same_birthday', 'region_status'];
+  const run = spawnSync(PROGRAM, ['check', '--format', 'jsonl', '--fields',
+    ['input', 'valid', 'errors', 'expected_check', ...fields].join(',')], {
     input: numbers.join('\n') + '\n', encoding: 'utf8', maxBuffer: 1 << 30,
-  }).split('\n').filter(Boolean).map((line) => JSON.parse(line));
+  });
+  // Exit status 1: some numbers are invalid, as they are meant to be.
+  assert.equal(run.status, 1, run.stderr);
+  const judged = run.stdout.split('\n').filter(Boolean).map((line) => JSON.parse(line));
   const valid = cnid.checkMany(numbers);
   const columns = cnid.checkColumns(numbers);
   assert.equal(new Date().toDateString(), day, 'the day changed while judging; run again');
@@ -165,8 +173,7 @@ test('verdicts equal the command line\'s on 100,000 generated numbers', () => {
     if (record.expected_check !== null) {
       assert.equal(columns.expected_check[i], record.expected_check, text);
     }
-    for (const key of ['region_code', 'region', 'in_force', 'current', 'birth_date', 'sex', 'age',
-      'same_birthday', 'region_status']) {
+    for (const key of fields) {
       assert.deepEqual(columns[key][i], record[key], `${text} ${key}`);
     }
     for (const error of record.errors) seen.add(error.code);
