@@ -132,8 +132,12 @@ before(async () => {
   await browser.send('Page.navigate', { url: pathToFileURL(PAGE).href }, session);
   await loaded;
   // The page's module waits for the WebAssembly before it marks itself ready.
-  await evaluate(`new Promise((resolve) => { const ready = () => document.body.dataset.ready
-    ? resolve() : setTimeout(ready, 20); ready(); })`);
+  // A script the page's policy refuses never gets there: the wait gives up.
+  await evaluate(`new Promise((resolve, reject) => { const until = Date.now() + 30000;
+    const ready = () => (document.body.dataset.ready ? resolve()
+      : Date.now() > until ? reject(new Error('the page never got ready'))
+      : setTimeout(ready, 20));
+    ready(); })`);
 });
 
 after(async () => {
@@ -155,14 +159,14 @@ test('an invalid number shows its numbered findings in Chinese and English', asy
   await type('number', '110105194913321231');
   const verdict = await textOf('verdict');
   const { errors } = cnid.check('110105194913321231');
-  assert.deepEqual(errors.map((e) => e.code), [7, 9]);
+  assert.deepEqual(errors.map((e) => e.code), [9, 12]);  // month 13, day 32
   assert.match(verdict, /无效 · invalid: 2/);
   for (const finding of errors) {
     assert.ok(verdict.includes(finding.text), `lacks ${finding.text}`);
     assert.ok(verdict.includes(`${finding.code}. ${finding.text_en}`), `lacks ${finding.text_en}`);
   }
   const numbers = await evaluate(`[...document.querySelectorAll('#verdict li')].map((li) => li.value)`);
-  assert.deepEqual(numbers, [7, 9]);
+  assert.deepEqual(numbers, [9, 12]);
   // The report of the valid number before is gone.
   assert.doesNotMatch(verdict, /有效 · valid/);
 });
