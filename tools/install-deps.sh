@@ -98,16 +98,18 @@ if ! command -v dpkg-query >/dev/null; then
   exit 0
 fi
 
-# One query for all installed packages, with what each provides: a wanted name that
-# an installed package provides is there (NodeSource's nodejs brings npm, and
-# conflicts with Debian's).
-installed=" $(dpkg-query -W -f='${db:Status-Abbrev}\t${Package}, ${Provides}\n' 2>/dev/null |
+# One query for all: a package dpkg has never heard of is simply not listed.
+installed=" $(dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' "${wanted[@]}" 2>/dev/null |
+  awk '$1 == "ii" { printf "%s ", $2 }' || true)"
+# And the names that installed packages provide: NodeSource's nodejs brings npm,
+# and conflicts with Debian's.
+provided=" $(dpkg-query -W -f='${db:Status-Abbrev}\t${Provides}\n' 2>/dev/null |
   awk -F '\t' '$1 ~ /^ii/ { n = split($2, names, /, */)
-    for (i = 1; i <= n; i++) { sub(/[ :].*/, "", names[i]); if (names[i] != "") printf "%s ", names[i] } }' ||
+    for (i = 1; i <= n; i++) { sub(/ .*/, "", names[i]); if (names[i] != "") printf "%s ", names[i] } }' ||
   true)"
 missing=()
 for package in "${wanted[@]}"; do
-  [[ "$installed" == *" $package "* ]] || missing+=("$package")
+  [[ "$installed" == *" $package "* || "$provided" == *" $package "* ]] || missing+=("$package")
 done
 [ ${#missing[@]} -gt 0 ] || exit 0
 
