@@ -50,8 +50,8 @@ void Flatten(const cnid_table* table, const cnid_verdict& verdict, int32_t* out)
   out[kValid] = verdict.valid;
   out[kFindingCount] = verdict.finding_count;
   for (int i = 0; i < CNID_MAX_FINDINGS; ++i) out[kFirstFinding + i] = verdict.findings[i];
-  out[kExpectedCheck] = verdict.expected_check;
-  out[kSex] = verdict.sex;
+  out[kExpectedCheck] = static_cast<unsigned char>(verdict.expected_check);
+  out[kSex] = static_cast<unsigned char>(verdict.sex);
   out[kRegionCode] = static_cast<int32_t>(verdict.region_code);
   out[kBirthYear] = verdict.birth.year;
   out[kBirthMonth] = verdict.birth.month;
@@ -110,10 +110,9 @@ int cnid_js_judge(const cnid_table* table, const char* texts, const uint32_t* en
 
 /// Opens a generator with the options of `cnid generate`; a NULL text is an
 /// option not given.
-cnid_generator* cnid_js_generator_open(const cnid_table* table, int has_seed,
-                                       unsigned long seed, const char* region, const char* born,
-                                       const char* age, const char* sex, int unique,
-                                       const char* invalid) {
+cnid_generator* cnid_js_generator_open(const cnid_table* table, int has_seed, unsigned long seed,
+                                       const char* region, const char* born, const char* age,
+                                       const char* sex, int unique, const char* invalid) {
   cnid_generator_options options{};
   options.has_seed = has_seed;
   options.seed_low = seed;
@@ -130,7 +129,8 @@ cnid_generator* cnid_js_generator_open(const cnid_table* table, int has_seed,
 /// NUL): how many were drawn, fewer once a unique draw is exhausted.
 uint32_t cnid_js_generate(cnid_generator* generator, uint32_t count, char* out) {
   uint32_t drawn = 0;
-  while (drawn < count && cnid_generator_next(generator, out + static_cast<size_t>(drawn) * 19) == 1) {
+  while (drawn < count &&
+         cnid_generator_next(generator, out + static_cast<size_t>(drawn) * 19) == 1) {
     ++drawn;
   }
   return drawn;
