@@ -120,33 +120,25 @@ function withText(text, use) {
   }
 }
 
-// Writes the UTF-8 bytes of `texts[from..to)` one after the other at `bytes`,
-// and where each one ends at `ends` (32-bit). An ASCII text, which is what
-// numbers nearly always are, is copied code by code: cheaper than the encoder's
-// call for 18 characters.
-function writeTexts(texts, from, to, bytes, ends, name) {
-  let heap = wasm.HEAPU8;
-  let at = 0;
+// Writes the UTF-8 bytes of `texts[from..to)` (strings, as maxBytes found) one
+// after the other at `bytes`, and where each one ends at `ends` (32-bit). An
+// ASCII text, which is what numbers nearly always are, is copied code by code:
+// cheaper than the encoder's call for 18 characters.
+function writeTexts(texts, from, to, bytes, ends) {
+  const heap = wasm.HEAPU8;
+  const endsOf = wasm.HEAPU32.subarray(ends >> 2, (ends >> 2) + (to - from));
+  let at = bytes;
   for (let i = from; i < to; ++i) {
     const text = texts[i];
-    if (typeof text !== 'string') {
-      throw new TypeError(`${name}[${i}] must be a string, not ${describe(text)}`);
-    }
-    let ascii = true;
-    for (let k = 0; k < text.length; ++k) {
+    const length = text.length;
+    let k = 0;
+    for (; k < length; ++k) {
       const c = text.charCodeAt(k);
-      if (c > 0x7f) {
-        ascii = false;
-        break;
-      }
-      heap[bytes + at + k] = c;
+      if (c > 0x7f) break;
+      heap[at + k] = c;
     }
-    if (ascii) {
-      at += text.length;
-    } else {
-      at += encoder.encodeInto(text, heap.subarray(bytes + at)).written;
-    }
-    wasm.HEAPU32[(ends >> 2) + (i - from)] = at;
+    at += k === length ? length : encoder.encodeInto(text, heap.subarray(at)).written;
+    endsOf[i - from] = at - bytes;
   }
 }
 
@@ -177,7 +169,7 @@ function judgeBatch(texts, options, validOnly, take) {
     const ends = wasm._malloc(Math.max(4, count * 4));
     const out = wasm._malloc(Math.max(4, validOnly ? count : count * SLOTS * 4));
     try {
-      writeTexts(texts, from, to, bytes, ends, 'texts');
+      writeTexts(texts, from, to, bytes, ends);
       const judged = wasm._cnid_js_judge(table.pointer, bytes, ends, count, rules, day[0], day[1],
                                          day[2], validOnly ? 1 : 0, out);
       if (judged < 0) throw new RangeError(`today: ${lastError()}`);
