@@ -65,7 +65,7 @@ test_packages=(
   strace          # bench/whole_process.sh times the close of SIDS.Txt with it
   locales         # the Chinese locales the translated help is tested in
   chromium        # the offline page is tested in headless Chromium
-  fonts-noto-cjk  # the page's screenshot shows its Chinese texts
+  fonts-wqy-microhei # the page's screenshot shows its Chinese texts (a small CJK font)
 )
 
 usage() {

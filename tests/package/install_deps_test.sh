@@ -70,7 +70,7 @@ check "it calls no apt-get" [ -z "$apt" ]
 
 run 1000 test INSTALLED="$build_list file"
 check "not root, test job: the line names the package job's and the test packages, not the build's" \
-  grep -qx "    apt-get install --no-install-recommends dpkg-dev $bindings libgtest-dev libbenchmark-dev clang .*devscripts strace locales chromium fonts-noto-cjk" <<<"$out"
+  grep -qx "    apt-get install --no-install-recommends dpkg-dev $bindings libgtest-dev libbenchmark-dev clang .*devscripts strace locales chromium fonts-wqy-microhei" <<<"$out"
 
 run 0 build INSTALLED="g++ make"
 check "root: installs the four missing ones (status $status)" [ "$status" -eq 0 ]
