@@ -24,8 +24,6 @@ const AT = {
   birthDay: 7 + MAX_FINDINGS,
   age: 8 + MAX_FINDINGS,
   sameBirthday: 9 + MAX_FINDINGS,
-  firstYear: 10 + MAX_FINDINGS,
-  lastYear: 11 + MAX_FINDINGS,
 };
 // A batch is judged in slices of this many texts, so that its buffers in the
 // WebAssembly memory stay a few megabytes whatever the batch's length.
@@ -77,7 +75,7 @@ function tableFor(editions = 'all', permits = false) {
   if (table === undefined) {
     const pointer = withText(editions, (text) => wasm._cnid_table_open(text, permits ? 1 : 0));
     if (pointer === 0) throw new RangeError(`regions: ${lastError()}`);
-    table = { pointer, latest: wasm._cnid_js_latest_year(pointer), names: new Map() };
+    table = { pointer, latest: wasm._cnid_js_latest_year(pointer), regions: new Map() };
     tables.set(key, table);
   }
   return table;
@@ -85,15 +83,26 @@ function tableFor(editions = 'all', permits = false) {
 
 function rulesNumber(rules = 'strict') {
   requireString(rules, 'rules');
-  if (!(rules in RULES) || !Object.hasOwn(RULES, rules)) {
+  if (!Object.hasOwn(RULES, rules)) {
     throw new RangeError(`rules must be 'strict' or 'menu', not '${rules}'`);
   }
   return RULES[rules];
 }
 
 // The day of judging: a Date (its local day), 'YYYY-MM-DD', or the local date today.
+// The local day is read from the clock once until the next local midnight.
+const localDay = { day: null, until: 0 };
+
 function dayOf(today) {
-  if (today === undefined || today === null) today = new Date();
+  if (today === undefined || today === null) {
+    const now = Date.now();
+    if (now >= localDay.until) {
+      const date = new Date(now);
+      localDay.day = [date.getFullYear(), date.getMonth() + 1, date.getDate()];
+      localDay.until = new Date(date.getFullYear(), date.getMonth(), date.getDate() + 1).getTime();
+    }
+    return localDay.day;
+  }
   if (today instanceof Date) {
     if (Number.isNaN(today.getTime())) throw new RangeError('today is an invalid Date');
     return [today.getFullYear(), today.getMonth() + 1, today.getDate()];
@@ -156,6 +165,19 @@ function maxBytes(texts, from, to, name) {
 }
 
 // Judges `texts` in slices; `take(outPointer, from, to, table)` reads each slice's answers.
+// The WebAssembly memory a batch's slice is judged in, kept from call to call and
+// grown to the largest slice: one check() then costs no allocation.
+const scratch = { pointer: 0, size: 0 };
+
+function scratchOf(size) {
+  if (size > scratch.size) {
+    wasm._free(scratch.pointer);
+    scratch.pointer = wasm._malloc(size);
+    scratch.size = size;
+  }
+  return scratch.pointer;
+}
+
 function judgeBatch(texts, options, validOnly, take) {
   if (typeof texts === 'string' || texts === null || typeof texts !== 'object' ||
       typeof texts.length !== 'number') {
@@ -165,20 +187,17 @@ function judgeBatch(texts, options, validOnly, take) {
   for (let from = 0; from < texts.length || from === 0; from += SLICE) {
     const to = Math.min(texts.length, from + SLICE);
     const count = to - from;
-    const bytes = wasm._malloc(Math.max(1, maxBytes(texts, from, to, 'texts')));
-    const ends = wasm._malloc(Math.max(4, count * 4));
-    const out = wasm._malloc(Math.max(4, validOnly ? count : count * SLOTS * 4));
-    try {
-      writeTexts(texts, from, to, bytes, ends);
-      const judged = wasm._cnid_js_judge(table.pointer, bytes, ends, count, rules, day[0], day[1],
-                                         day[2], validOnly ? 1 : 0, out);
-      if (judged < 0) throw new RangeError(`today: ${lastError()}`);
-      take(out, from, to, table);
-    } finally {
-      wasm._free(out);
-      wasm._free(ends);
-      wasm._free(bytes);
-    }
+    // The answers first, then the ends, then the texts: each part 4-byte aligned.
+    const outSize = (validOnly ? count + 3 : count * SLOTS * 4) & ~3;
+    const textSize = maxBytes(texts, from, to, 'texts');
+    const out = scratchOf(outSize + count * 4 + textSize + 4);
+    const ends = out + outSize;
+    const bytes = ends + count * 4;
+    writeTexts(texts, from, to, bytes, ends);
+    const judged = wasm._cnid_js_judge(table.pointer, bytes, ends, count, rules, day[0], day[1],
+                                       day[2], validOnly ? 1 : 0, out);
+    if (judged < 0) throw new RangeError(`today: ${lastError()}`);
+    take(out, from, to, table);
     if (to >= texts.length) break;
   }
   return table;
@@ -193,36 +212,26 @@ function judging(options) {
   };
 }
 
-function regionName(table, code) {
-  let name = table.names.get(code);
-  if (name === undefined) {
-    const rows = wasm._malloc(16);
-    try {
-      // The name is looked up through the table's row, by the code's place.
-      name = '';
-      const pointer = findRegion(table, code, rows);
-      if (pointer !== 0) name = wasm.UTF8ToString(pointer);
-    } finally {
-      wasm._free(rows);
-    }
-    table.names.set(code, name);
-  }
-  return name;
-}
+// What the verdicts say of each region code judged so far: its name and years in
+// force, which cross from the WebAssembly memory once, not once a verdict.
+const yearsPointer = wasm._malloc(8);
 
-// The row of `code` among the table's rows (in code order): its name's pointer.
-function findRegion(table, code, rows) {
-  let low = 0;
-  let high = wasm._cnid_region_count(table.pointer);
-  while (low < high) {
-    const middle = (low + high) >>> 1;
-    const name = wasm._cnid_js_region_at(table.pointer, middle, rows);
-    const found = wasm.HEAP32[rows >> 2];
-    if (found === code) return name;
-    if (found < code) low = middle + 1;
-    else high = middle;
+function regionFacts(table, code) {
+  let facts = table.regions.get(code);
+  if (facts === undefined) {
+    const listed = wasm._cnid_js_region_years(table.pointer, code, yearsPointer) === 1;
+    const [first, last] = wasm.HEAP32.subarray(yearsPointer >> 2, (yearsPointer >> 2) + 2);
+    const current = listed ? last === table.latest : null;
+    facts = {
+      code: String(code).padStart(6, '0'),
+      name: wasm.UTF8ToString(wasm._cnid_region_name(table.pointer, code)),
+      inForce: listed ? [first, last] : null,
+      current,
+      status: current === false ? `abolished ${first}-${last}` : null,
+    };
+    table.regions.set(code, facts);
   }
-  return 0;
+  return facts;
 }
 
 const findingTexts = new Map();
@@ -238,10 +247,6 @@ function findingOf(code) {
     findingTexts.set(code, finding);
   }
   return finding;
-}
-
-function pad(value, width) {
-  return String(value).padStart(width, '0');
 }
 
 // The verdict of the flat slots at `base` of HEAP32, with the names and values of
@@ -269,21 +274,20 @@ function verdictAt(table, base) {
     region_status: null,
   };
   if (!valid) return verdict;
-  const code = heap[base + AT.regionCode];
-  const first = heap[base + AT.firstYear];
-  const last = heap[base + AT.lastYear];
-  const listed = first !== 0;
-  const current = listed ? last === table.latest : null;
-  verdict.region_code = pad(code, 6);
-  verdict.region = regionName(table, code);
-  verdict.in_force = listed ? [first, last] : null;
-  verdict.current = current;
-  verdict.birth_date = `${pad(heap[base + AT.birthYear], 4)}-${pad(heap[base + AT.birthMonth], 2)}-${pad(heap[base + AT.birthDay], 2)}`;
+  const region = regionFacts(table, heap[base + AT.regionCode]);
+  const month = heap[base + AT.birthMonth];
+  const day = heap[base + AT.birthDay];
+  verdict.region_code = region.code;
+  verdict.region = region.name;
+  verdict.in_force = region.inForce && [...region.inForce];
+  verdict.current = region.current;
+  // Birth years lie from 1840: four digits.
+  verdict.birth_date = `${heap[base + AT.birthYear]}-${month < 10 ? '0' : ''}${month}-${day < 10 ? '0' : ''}${day}`;
   verdict.sex = String.fromCharCode(heap[base + AT.sex]);
   // The menu's rules pass a birth date after today, which has no age yet.
   verdict.age = heap[base + AT.age] < 0 ? null : heap[base + AT.age];
   verdict.same_birthday = heap[base + AT.sameBirthday];
-  verdict.region_status = current === false ? `abolished ${first}-${last}` : null;
+  verdict.region_status = region.status;
   return verdict;
 }
 
@@ -495,7 +499,7 @@ export function regions(editions = 'all', options) {
       const name = wasm.UTF8ToString(wasm._cnid_js_region_at(table.pointer, i, fields));
       const [code, level, first, last] = wasm.HEAP32.subarray(fields >> 2, (fields >> 2) + 4);
       rows[i] = {
-        region_code: pad(code, 6),
+        region_code: String(code).padStart(6, '0'),
         region: name,
         level: LEVELS[level - 1],
         first_year: first,

@@ -23,30 +23,10 @@ enum VerdictSlot : int {
   kBirthDay,
   kAge,
   kSameBirthday,
-  kFirstYear,  // the first and last editions that list the region
-  kLastYear,
   kVerdictSlots
 };
 
-/// The editions that list `code`, found in the table's rows (in code order); false
-/// when the table does not list it.
-bool EditionsOf(const cnid_table* table, long code, cnid_region& row) {
-  size_t low = 0;
-  size_t high = cnid_region_count(table);
-  while (low < high) {
-    const size_t middle = low + (high - low) / 2;
-    cnid_region_at(table, middle, &row);
-    if (row.code == code) return true;
-    if (row.code < code) {
-      low = middle + 1;
-    } else {
-      high = middle;
-    }
-  }
-  return false;
-}
-
-void Flatten(const cnid_table* table, const cnid_verdict& verdict, int32_t* out) {
+void Flatten(const cnid_verdict& verdict, int32_t* out) {
   out[kValid] = verdict.valid;
   out[kFindingCount] = verdict.finding_count;
   for (int i = 0; i < CNID_MAX_FINDINGS; ++i) out[kFirstFinding + i] = verdict.findings[i];
@@ -58,10 +38,6 @@ void Flatten(const cnid_table* table, const cnid_verdict& verdict, int32_t* out)
   out[kBirthDay] = verdict.birth.day;
   out[kAge] = verdict.age;
   out[kSameBirthday] = static_cast<int32_t>(verdict.same_birthday);
-  cnid_region row{};
-  const bool listed = verdict.valid && EditionsOf(table, verdict.region_code, row);
-  out[kFirstYear] = listed ? row.first_year : 0;
-  out[kLastYear] = listed ? row.last_year : 0;
 }
 
 }  // namespace
@@ -103,7 +79,7 @@ int cnid_js_judge(const cnid_table* table, const char* texts, const uint32_t* en
     cnid_verdict verdict;
     const int judged = cnid_check_on(table, text, length, rules, today, &verdict);
     if (judged < 0) return judged;
-    Flatten(table, verdict, static_cast<int32_t*>(out) + static_cast<size_t>(i) * kVerdictSlots);
+    Flatten(verdict, static_cast<int32_t*>(out) + static_cast<size_t>(i) * kVerdictSlots);
   }
   return 0;
 }
@@ -134,6 +110,29 @@ uint32_t cnid_js_generate(cnid_generator* generator, uint32_t count, char* out) 
     ++drawn;
   }
   return drawn;
+}
+
+/// The first and the last edition that list `code` into `out`, found among the
+/// table's rows (in code order): 1, or 0 when the table does not list it.
+int cnid_js_region_years(const cnid_table* table, long code, int32_t* out) {
+  size_t low = 0;
+  size_t high = cnid_region_count(table);
+  cnid_region row;
+  while (low < high) {
+    const size_t middle = low + (high - low) / 2;
+    cnid_region_at(table, middle, &row);
+    if (row.code == code) {
+      out[0] = row.first_year;
+      out[1] = row.last_year;
+      return 1;
+    }
+    if (row.code < code) {
+      low = middle + 1;
+    } else {
+      high = middle;
+    }
+  }
+  return 0;
 }
 
 /// The index-th region of the table: its name, with code, level, first and last
