@@ -28,6 +28,9 @@ const AT = {
 // A batch is judged in slices of this many texts, so that its buffers in the
 // WebAssembly memory stay a few megabytes whatever the batch's length.
 const SLICE = 65536;
+// The fields of a verdict after `valid`, in the order of `cnid check --format jsonl`.
+const FACT_FIELDS = ['errors', 'expected_check', 'region_code', 'region', 'in_force', 'current',
+  'birth_date', 'sex', 'age', 'same_birthday', 'region_status'];
 
 export const version = wasm.UTF8ToString(wasm._cnid_version());
 
@@ -329,27 +332,13 @@ export function checkMany(texts, options) {
  * is absent).
  */
 export function checkColumns(texts, options) {
-  const columns = {
-    valid: new Uint8Array(texts?.length ?? 0),
-    errors: [],
-    expected_check: [],
-    region_code: [],
-    region: [],
-    in_force: [],
-    current: [],
-    birth_date: [],
-    sex: [],
-    age: [],
-    same_birthday: [],
-    region_status: [],
-  };
+  const columns = { valid: new Uint8Array(texts?.length ?? 0) };
+  for (const field of FACT_FIELDS) columns[field] = [];
   judgeBatch(texts, options, false, (out, from, to, table) => {
     for (let i = from; i < to; ++i) {
       const verdict = verdictAt(table, (out >> 2) + (i - from) * SLOTS);
       columns.valid[i] = verdict.valid ? 1 : 0;
-      for (const field of Object.keys(columns)) {
-        if (field !== 'valid') columns[field].push(verdict[field]);
-      }
+      for (const field of FACT_FIELDS) columns[field].push(verdict[field]);
     }
   });
   return columns;
