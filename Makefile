@@ -11,7 +11,8 @@
 #   make uninstall PREFIX=/usr/local    removes what make install put there
 #   make package  build the Debian packages build/<package>_<version>_<arch>.deb:
 #               cnid, libcnid1, libcnid-dev, python3-cnid, libsqlite3-mod-cnid,
-#               postgresql-15-cnid
+#               postgresql-15-cnid; and the npm package build/cnid-<version>.tgz
+#               (not published)
 #   make pot      remake po/cnid.pot, the template of the command line's translations
 #
 # The program alone is built in $(BUILD), without the tests and benchmarks, so that
@@ -78,6 +79,7 @@ bench: deps-test
 	bench/whole_process.sh $(TEST_BUILD)
 	bench/check_speed.sh $(TEST_BUILD)
 	bench/bindings_throughput.py $(TEST_BUILD)
+	node bench/js_speed.mjs $(TEST_BUILD)
 
 install: all
 	tools/install-prefix.sh install $(BUILD) $(PREFIX)
@@ -89,6 +91,7 @@ uninstall:
 package: deps-package
 	$(MAKE) all BINDINGS="$(PACKAGE_BINDINGS)"
 	cd $(BUILD) && cpack -G DEB
+	cd $(BUILD) && npm pack --silent ./lib/js/package
 
 pot:
 	tools/update-pot.sh

@@ -73,3 +73,20 @@ if(CNID_POSTGRES AND NOT CNID_SANITIZE AND NOT CNID_FUZZ)
     add_subdirectory(lib/postgres)
   endif()
 endif()
+
+# The JavaScript package and the offline page (lib/js/): libcnid compiled by
+# emscripten, tested with Node and Chromium.
+option(CNID_JS "Build the JavaScript package (needs emscripten and Node)" ON)
+if(CNID_JS AND NOT CNID_SANITIZE AND NOT CNID_FUZZ)
+  find_program(EMXX em++)
+  find_program(NODE node)
+  set(js_found FALSE)
+  if(EMXX AND NODE)
+    set(js_found TRUE)
+  endif()
+  cnid_binding_wanted("JavaScript package" "${js_found}"
+                      "emscripten (emscripten) or Node (nodejs) is missing")
+  if(js_found)
+    add_subdirectory(lib/js)
+  endif()
+endif()

@@ -56,5 +56,6 @@ forbid lib/python/ 'engine/|lib/capi/' \
 forbid lib/sqlite/ 'engine/|lib/capi/' "lib/sqlite/ binds the C interface alone (cnid/cnid.h)"
 forbid lib/postgres/ 'engine/|lib/capi/|cnid/cnid\.hpp' \
   "lib/postgres/ binds the C interface alone (cnid/cnid.h)"
+forbid lib/js/ 'engine/|lib/capi/' "lib/js/ binds the C interface alone (cnid/cnid.h)"
 
 exit "$status"

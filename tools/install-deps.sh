@@ -5,9 +5,10 @@
 #   tools/install-deps.sh build      make, make run, make install: CMake, a compiler,
 #                                    the terminfo headers, CLI11, gettext
 #   tools/install-deps.sh package    make package: the above, what computes the
-#                                    packages' Depends, and the headers of the
-#                                    Python module, the SQLite and the PostgreSQL
-#                                    extensions
+#                                    packages' Depends, the headers of the Python
+#                                    module, the SQLite and the PostgreSQL
+#                                    extensions, and emscripten, Node and npm for
+#                                    the JavaScript package
 #   tools/install-deps.sh test       make test, make bench, .ci/run: all of the above,
 #                                    the test and benchmark libraries, Clang with its
 #                                    sanitizer runtime, and every tool the tests call
@@ -34,6 +35,9 @@ package_packages=(
   python3-pybind11
   libsqlite3-dev   # the SQLite extension's headers (sqlite3ext.h)
   postgresql-server-dev-15 # the PostgreSQL extension's headers and pg_config
+  emscripten       # libcnid compiled to WebAssembly for the npm package and the page
+  nodejs           # runs emscripten and composes the page
+  npm              # npm pack makes the npm package's tarball
 )
 test_packages=(
   libgtest-dev
@@ -68,6 +72,8 @@ test_packages=(
   devscripts      # hardening-check
   strace          # bench/whole_process.sh times the close of SIDS.Txt with it
   locales         # the Chinese locales the translated help is tested in
+  chromium        # the offline page is tested in headless Chromium
+  fonts-wqy-microhei # the page's screenshot shows its Chinese texts (a small CJK font)
 )
 
 usage() {
@@ -103,9 +109,15 @@ fi
 # One query for all: a package dpkg has never heard of is simply not listed.
 installed=" $(dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' "${wanted[@]}" 2>/dev/null |
   awk '$1 == "ii" { printf "%s ", $2 }' || true)"
+# And the names that installed packages provide: NodeSource's nodejs brings npm,
+# and conflicts with Debian's.
+provided=" $(dpkg-query -W -f='${db:Status-Abbrev}\t${Provides}\n' 2>/dev/null |
+  awk -F '\t' '$1 ~ /^ii/ { n = split($2, names, /, */)
+    for (i = 1; i <= n; i++) { sub(/ .*/, "", names[i]); if (names[i] != "") printf "%s ", names[i] } }' ||
+  true)"
 missing=()
 for package in "${wanted[@]}"; do
-  [[ "$installed" == *" $package "* ]] || missing+=("$package")
+  [[ "$installed" == *" $package "* || "$provided" == *" $package "* ]] || missing+=("$package")
 done
 [ ${#missing[@]} -gt 0 ] || exit 0
 

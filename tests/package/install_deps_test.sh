@@ -41,7 +41,7 @@ chmod +x "$fakes"/*
 
 build_list="cmake g++ make libncurses-dev libcli11-dev gettext"
 # What make package builds the Python module and the SQLite extension with.
-bindings="python3-dev pybind11-dev python3-pybind11 libsqlite3-dev"
+bindings="python3-dev pybind11-dev python3-pybind11 libsqlite3-dev emscripten nodejs npm"
 everything="$(bash "$script" --list test | tr '\n' ' ')"
 
 # run UID MODE [VAR=VALUE...]: runs the script on the make-believe machine; sets
@@ -70,7 +70,7 @@ check "it calls no apt-get" [ -z "$apt" ]
 
 run 1000 test INSTALLED="$build_list file"
 check "not root, test job: the line names the package job's and the test packages, not the build's" \
-  grep -qx "    apt-get install --no-install-recommends dpkg-dev $bindings libgtest-dev libbenchmark-dev clang .*devscripts strace locales" <<<"$out"
+  grep -qx "    apt-get install --no-install-recommends dpkg-dev $bindings libgtest-dev libbenchmark-dev clang .*devscripts strace locales chromium fonts-wqy-microhei" <<<"$out"
 
 run 0 build INSTALLED="g++ make"
 check "root: installs the four missing ones (status $status)" [ "$status" -eq 0 ]
