@@ -13,7 +13,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <ctime>
 #include <map>
 #include <memory>
 #include <string>
@@ -123,12 +122,7 @@ cnid::Rules RulesNamed(const std::string& rules) {
 /// taken once a call: a batch that runs across midnight is judged, all of it,
 /// on the day it began.
 cnid_date DayOfJudging(py::handle today) {
-  if (today.is_none()) {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return cnid_date{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
-  }
+  if (today.is_none()) return cnid_today();
   static const py::object date = py::module_::import("datetime").attr("date");
   if (!py::isinstance(today, date)) {
     Raise(PyExc_TypeError, "today must be a datetime.date or None, not " + TypeName(today));
