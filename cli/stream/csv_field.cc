@@ -84,4 +84,13 @@ std::string_view CsvField(std::string_view row, int column, char delimiter, std:
   return quoted ? std::string_view(scratch) : row.substr(start, at - start);
 }
 
+size_t CountCsvFields(std::string_view row, char delimiter) {
+  CsvState state = CsvState::kFieldStart;
+  size_t fields = 1;
+  for (const char byte : row) {
+    if (CsvStep(state, byte, delimiter) == CsvRole::kDelimiter) ++fields;
+  }
+  return fields;
+}
+
 }  // namespace cnid::cli
