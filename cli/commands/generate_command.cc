@@ -182,7 +182,10 @@ GenerationRequest Request(const GenerateOptions& options, uint32_t seed,
         throw CommandError(FillIn(Tr(help::kBornNoSuchDay), {options.born, std::string(*day)}));
       }
     }
-    if (!born) throw CommandError(Wording(error, request, today));
+    if (!born) {
+      error.text = options.born;  // as the user wrote it
+      throw CommandError(Wording(error, request, today));
+    }
     request.births.push_back(*born);
   }
   if (options.age_option->count() > 0) {

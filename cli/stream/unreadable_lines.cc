@@ -33,7 +33,10 @@ std::string UnreadableLines::Describe(const std::string& file, const UnreadableL
 }
 
 void UnreadableLines::Show(const std::string& file, const UnreadableLine& line, std::string& text) {
-  if (++count_ > kShown) return;
+  ++count_;
+  if (shown_ == kShown) return;
+  ++shown_;
+  ++lines_shown_;
   text += "cnid: " + command_ + ": " + Describe(file, line) + "\n";
 }
 
@@ -65,8 +68,9 @@ void UnreadableLines::FieldFound() {
 }
 
 void UnreadableLines::EndFile() {
-  if (held_count_ > 0) {
-    count_ += held_count_;
+  count_ += held_count_;
+  if (held_count_ > 0 && shown_ < kShown) {
+    ++shown_;
     OutputStream(fd_).WriteNow(
         "cnid: " + command_ + ": " +
         FillIn(Tr(help::kNoRowHasField),
@@ -80,7 +84,7 @@ void UnreadableLines::EndFile() {
 }
 
 void UnreadableLines::Summarize() {
-  if (count_ <= kShown) return;
+  if (count_ == lines_shown_) return;
   OutputStream(fd_).WriteNow("cnid: " + command_ + ": " +
                              FillIn(Tr(help::kMoreInvalidLines), {std::to_string(count_)}) + "\n");
 }

@@ -37,8 +37,9 @@ struct UnreadableLine {
 };
 
 /// Reports the input lines that could not be read, one message each ("cnid:
-/// check: FILE: line N: not valid UTF-8 text") up to a limit, then how many there
-/// were in all, so that a binary file does not flood the terminal.
+/// check: FILE: line N: not valid UTF-8 text") up to a limit of messages, then
+/// how many lines there were in all, so that a binary file does not flood the
+/// terminal.
 ///
 /// The rows of a file that lack the number's field are held until a row of the
 /// same file has it: when none has it, the command is wrong rather than the
@@ -68,7 +69,9 @@ class UnreadableLines {
   int fd_;
   std::string command_;
   TextEncoding encoding_;
-  uint64_t count_ = 0;
+  uint64_t count_ = 0;  // lines that could not be read
+  uint64_t shown_ = 0;  // messages written
+  uint64_t lines_shown_ = 0;
   /// The current file: a row has the number's field; the rows without it held
   /// until then (the first kShown of them), how many, and the most fields of one.
   bool field_found_ = false;

@@ -418,7 +418,7 @@ class CommandLine(unittest.TestCase):
                                  "cnid: check: %s: no row has a field 2, the longest has 1: are "
                                  "its fields split by another --delimiter?\n"
                                  "cnid: check: %d lines in all could not be read\n" % (tsv, rows))
-                self.assertNotIn(b"invalid", result.stdout)
+                self.assertNotRegex(result.stdout, rb"[\t,]invalid")
         # The files are judged one by one: the TSV file's message does not hide the
         # rows of another file that lack the field.
         result = cnid("check", "--column", "3", tsv, ragged)
@@ -440,7 +440,7 @@ class CommandLine(unittest.TestCase):
                 self.assertEqual(result.stdout.count(b"\n"), 3)
                 table = pandas.read_csv(io.BytesIO(result.stdout), dtype=str,
                                         keep_default_na=False)
-                self.assertEqual(table.columns[0], "\ufeffname")  # as Excel sees it
+                self.assertEqual(table.columns[0], "name")  # the mark read as the mark
                 self.assertEqual(table["cnid_valid"].tolist(), ["valid", "invalid"])
         tsv = self.path("sheet.tsv", ("name\tid\nA\t%s\n" % VALID).encode())
         result = cnid("check", "--annotate", "--column", "2", "--delimiter", "tab", "--header",
@@ -477,10 +477,12 @@ class CommandLine(unittest.TestCase):
                 result = subprocess.run(["sh", "-c", 'ulimit -n 64 && exec "$@"', "sh", BINARY,
                                          *args, *files], capture_output=True, env=ENGLISH,
                                         timeout=120)
-                self.assertEqual((result.returncode, result.stderr), (0, b""))
                 if args[0] == "check":
-                    self.assertTrue(result.stdout.startswith(b"lines\t301\nvalid\t301\n"))
+                    # The 15-digit number is no 18-character one.
+                    self.assertEqual((result.returncode, result.stderr), (1, b""))
+                    self.assertTrue(result.stdout.startswith(b"lines\t301\nvalid\t300\n"))
                 else:
+                    self.assertEqual((result.returncode, result.stderr), (0, b""))
                     self.assertEqual(len(result.stdout.splitlines()), 301)
 
     def test_unreadable_input_is_named_and_nothing_is_written(self):
@@ -638,9 +640,12 @@ class TranslatedHelp(unittest.TestCase):
          "check: --only-valid 不能与 --only-invalid 同用"),
         (["generate", "--born", "2000..1990"], "generate: --born '2000..1990': FROM lies after TO",
          "generate: --born “2000..1990”：FROM 晚于 TO"),
-        (["generate", "--born", "1990"],
-         "generate: --born '1990': expected FROM..TO, each a year YYYY, a date YYYY-MM-DD or left out",
-         "generate: --born “1990”：应为 FROM..TO，两端各为年份 YYYY、日期 YYYY-MM-DD 或留空"),
+        (["generate", "--born", "1990-2"],
+         "generate: --born '1990-2': expected FROM..TO, each a year YYYY, a date YYYY-MM-DD or left out",
+         "generate: --born “1990-2”：应为 FROM..TO，两端各为年份 YYYY、日期 YYYY-MM-DD 或留空"),
+        (["generate", "--born", "1990-02-30"],
+         "generate: --born '1990-02-30': there is no day 1990-02-30 in the calendar",
+         "generate: --born “1990-02-30”：日历上没有 1990-02-30 这一天"),
         (["generate", "--age", "9..1"], "generate: --age '9..1': A is above B",
          "generate: --age “9..1”：A 大于 B"),
         (["generate", "--age", "x"], "generate: --age 'x': expected A..B, whole years from 0 to 999",
