@@ -169,8 +169,12 @@ class StreamWorker {
     } else {
       text = Number(row.bytes);
     }
-    size_t fields = 0;  // of a CSV/TSV row
-    if (csv_rows()) fields = CountCsvFields(row.bytes, settings_.input.delimiter);
+    // The fields of a CSV/TSV row: every row's for --annotate, which pads them;
+    // else only where the number is empty, which a row too short also gives.
+    size_t fields = 0;
+    if (csv_rows() && (settings_.annotate || text.empty())) {
+      fields = CountCsvFields(row.bytes, settings_.input.delimiter);
+    }
     if (header) {
       // A header is a line of the input like the others: bytes that are no text
       // of its character set are reported, and pass as "?".
@@ -186,7 +190,7 @@ class StreamWorker {
     }
     if (csv_rows() && !row.overlong) {
       const auto column = static_cast<size_t>(settings_.input.column);
-      if (fields < column) {
+      if (text.empty() && fields < column) {
         job.unreadable_lines.push_back({.line = row.line,
                                         .fault = LineFault::kMissingField,
                                         .fields = fields,
