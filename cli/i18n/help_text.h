@@ -56,7 +56,7 @@ inline constexpr const char* kCheck =
     Mark("Validate numbers, one a line or one column of CSV/TSV, from files or standard input");
 inline constexpr const char* kCheckFooter = Mark(
     "Exit status: 0 when every number is valid, 1 when at least one is invalid, 2 for "
-    "a usage error or an unreadable input.\n"
+    "a usage error, an unreadable input or a row without the field of --column.\n"
     "Examples:\n"
     "  cnid check numbers.txt\n"
     "  cnid check --column 3 --header --format csv people.csv\n"
