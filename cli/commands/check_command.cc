@@ -27,20 +27,25 @@ struct CheckOptions : RecordCommandOptions {
   bool annotate = false;
 };
 
+/// The form of the records that --annotate writes: that of the rows it reads.
+RecordFormat AnnotatedFormat(const CheckOptions& options) {
+  return options.input.delimiter == ',' ? RecordFormat::kCsv : RecordFormat::kTsv;
+}
+
 /// --annotate writes rows as they were read, as csv or tsv records extended: it
-/// needs rows of fields in one of those forms, and records to write.
+/// needs rows of fields in one of those forms, and records to write. A --format
+/// may name that form.
 bool AnnotationFits(const CheckOptions& options, bool format_chosen) {
   const char delimiter = options.input.delimiter;
-  return options.input.column > 0 && (delimiter == ',' || delimiter == '\t') && !format_chosen &&
-         !options.count && !options.quiet;
+  return options.input.column > 0 && (delimiter == ',' || delimiter == '\t') &&
+         (!format_chosen || options.output.format == AnnotatedFormat(options)) && !options.count &&
+         !options.quiet;
 }
 
 int RunCheck(const CheckOptions& options, const Environment& environment) {
   OutputOptions output = options.output;
   // Annotated rows are written as they were read: the records take their form.
-  if (options.annotate) {
-    output.format = options.input.delimiter == ',' ? RecordFormat::kCsv : RecordFormat::kTsv;
-  }
+  if (options.annotate) output.format = AnnotatedFormat(options);
   RecordLayout layout{.text_key = "input", .cleaned = options.input.clean};
   layout.fields = ChooseFields(output, layout);
   const RegionTable regions = ChooseRegionTable(options.regions);

@@ -1,10 +1,13 @@
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/commands/command.h"
@@ -50,8 +53,9 @@ struct GenerateOptions {
   std::string file;
   bool verbose = false;
   RegionChoice region_choice;
-  // Set by the parser: whether --seed, --born and --age were given.
+  // Set by the parser: whether --seed, --born, --age and --format were given.
   CLI::Option* seed_option = nullptr;
+  CLI::Option* format_option = nullptr;
   CLI::Option* born_option = nullptr;
   CLI::Option* age_option = nullptr;
 };
@@ -91,6 +95,37 @@ std::string Wording(const GenerationError& error, const GenerationRequest& reque
   return {};
 }
 
+/// The range of --born: a year or a day alone stands for itself, from its first
+/// day to its last.
+std::string BornRange(const std::string& text) {
+  return text.find("..") == std::string::npos ? text + ".." + text : text;
+}
+
+/// An end of the --born range `range` written as a date, YYYY-MM-DD in digits,
+/// that names no day of the calendar (1990-02-30): a wrong day rather than a
+/// wrong form.
+std::optional<std::string_view> NoSuchDay(std::string_view range) {
+  for (std::string_view rest = range; !rest.empty();) {
+    const size_t dots = rest.find("..");
+    const std::string_view end = rest.substr(0, dots);
+    rest = dots == std::string_view::npos ? std::string_view() : rest.substr(dots + 2);
+    const bool shaped = end.size() == 10 && end[4] == '-' && end[7] == '-' &&
+                        std::all_of(end.begin(), end.end(),
+                                    [](char ch) { return ch == '-' || (ch >= '0' && ch <= '9'); });
+    if (!shaped) continue;
+    const auto number = [end](size_t at, size_t length) {
+      int value = 0;
+      std::from_chars(end.data() + at, end.data() + at + length, value);
+      return value;
+    };
+    const std::chrono::year_month_day day{std::chrono::year{number(0, 4)},
+                                          std::chrono::month{static_cast<unsigned>(number(5, 2))},
+                                          std::chrono::day{static_cast<unsigned>(number(8, 2))}};
+    if (!day.ok()) return end;
+  }
+  return std::nullopt;
+}
+
 std::chrono::year_month_day CivilDate(LocalDate date) {
   return {std::chrono::year{date.year}, std::chrono::month{date.month}, std::chrono::day{date.day}};
 }
@@ -108,14 +143,15 @@ void AddFilterOptions(CLI::App& generate, GenerateOptions& options) {
 }
 
 void AddLayoutOptions(CLI::App& generate, GenerateOptions& options) {
-  generate.add_option("--format", options.format, Tr(help::kGenerateFormat))
-      ->transform(Choice<GenerateFormat>({{"plain", GenerateFormat::kPlain},
-                                          {"tsv", GenerateFormat::kTsv},
-                                          {"csv", GenerateFormat::kCsv},
-                                          {"jsonl", GenerateFormat::kJsonl},
-                                          {"sids", GenerateFormat::kSids}},
-                                         EnumText))
-      ->option_text("FORMAT");
+  options.format_option =
+      generate.add_option("--format", options.format, Tr(help::kGenerateFormat))
+          ->transform(Choice<GenerateFormat>({{"plain", GenerateFormat::kPlain},
+                                              {"tsv", GenerateFormat::kTsv},
+                                              {"csv", GenerateFormat::kCsv},
+                                              {"jsonl", GenerateFormat::kJsonl},
+                                              {"sids", GenerateFormat::kSids}},
+                                             EnumText))
+          ->option_text("FORMAT");
   AddEncodingOption(generate, options.output.encoding);
   generate.add_flag("--crlf", options.output.crlf, Tr(help::kCrlf));
   AddOutputHeaderOption(generate, options.output);
@@ -138,8 +174,17 @@ GenerationRequest Request(const GenerateOptions& options, uint32_t seed,
                             .second_thread = options.count >= kSecondThreadFrom};
   GenerationError error;
   if (options.born_option->count() > 0) {
-    const auto born = ParseBornRange(options.born, error);
-    if (!born) throw CommandError(Wording(error, request, today));
+    const std::string range = BornRange(options.born);
+    const auto born = ParseBornRange(range, error);
+    if (!born && error.problem == GenerationProblem::kBornRangeMalformed) {
+      if (const auto day = NoSuchDay(range)) {
+        throw CommandError(FillIn(Tr(help::kBornNoSuchDay), {options.born, std::string(*day)}));
+      }
+    }
+    if (!born) {
+      error.text = options.born;  // as the user wrote it
+      throw CommandError(Wording(error, request, today));
+    }
     request.births.push_back(*born);
   }
   if (options.age_option->count() > 0) {
@@ -155,9 +200,16 @@ GenerationRequest Request(const GenerateOptions& options, uint32_t seed,
   return request;
 }
 
+/// The layout asked for: --fields without --format asks for records, as tsv.
+GenerateFormat FormatOf(const GenerateOptions& options) {
+  if (options.format_option->count() == 0 && !options.output.fields.empty()) {
+    return GenerateFormat::kTsv;
+  }
+  return options.format;
+}
+
 /// Options that only some layouts or only valid numbers have.
-void CheckLayout(const GenerateOptions& options) {
-  const GenerateFormat format = options.format;
+void CheckLayout(const GenerateOptions& options, GenerateFormat format) {
   if ((format == GenerateFormat::kPlain || format == GenerateFormat::kSids) &&
       !options.output.fields.empty()) {
     throw CommandError(FillIn(Tr(help::kRecordsOnly), {"--fields"}));
@@ -181,9 +233,10 @@ void SaySummary(const Environment& environment, uint32_t seed, const NumberGener
 }
 
 int RunGenerate(const GenerateOptions& options, const Environment& environment) {
-  CheckLayout(options);
+  const GenerateFormat format = FormatOf(options);
+  CheckLayout(options, format);
   OutputOptions output = options.output;
-  output.format = RecordFormatOf(options.format);
+  output.format = RecordFormatOf(format);
   const RecordFields fields = ChooseFields(output, {.text_key = "number"});
   const std::chrono::year_month_day today = CivilDate(environment.today);
   const uint32_t seed = options.seed_option->count() > 0 ? options.seed : std::random_device()();
@@ -202,7 +255,7 @@ int RunGenerate(const GenerateOptions& options, const Environment& environment) 
   if (!options.file.empty()) file.emplace(options.file);
   OutputStream out(file ? file->fd() : environment.output_fd);
   GeneratedRecords records(out, table,
-                           {.format = options.format,
+                           {.format = format,
                             .output = output,
                             .fields = fields,
                             .reports = options.reports,

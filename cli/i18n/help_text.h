@@ -56,7 +56,7 @@ inline constexpr const char* kCheck =
     Mark("Validate numbers, one a line or one column of CSV/TSV, from files or standard input");
 inline constexpr const char* kCheckFooter = Mark(
     "Exit status: 0 when every number is valid, 1 when at least one is invalid, 2 for "
-    "a usage error or an unreadable input.\n"
+    "a usage error, an unreadable input or a row without the field of --column.\n"
     "Examples:\n"
     "  cnid check numbers.txt\n"
     "  cnid check --column 3 --header --format csv people.csv\n"
@@ -107,8 +107,8 @@ inline constexpr const char* kAnnotate = Mark(
     "Write every input row whole, with the verdict's fields appended as new columns "
     "(needs --column)");
 inline constexpr const char* kClean = Mark(
-    "Remove blanks and turn full-width digits and X into ASCII before judging; the "
-    "output gains the cleaned text");
+    "Remove blanks (no-break and zero-width spaces too) and turn full-width digits and X into "
+    "ASCII before judging; the output gains the cleaned text");
 
 inline constexpr const char* kRules = Mark(
     "The rules to judge by: strict (default; also error 15 for a text that is not 18 "
@@ -178,8 +178,9 @@ inline constexpr const char* kRegionPrefix =
     Mark("Only region codes that begin with PREFIX: 2, 4 or 6 digits; may be repeated");
 inline constexpr const char* kCountyOnly =
     Mark("Only county-level region codes (those not ending in 00)");
-inline constexpr const char* kBorn =
-    Mark("Birth dates from FROM to TO, each a year or a date YYYY-MM-DD; either may be left out");
+inline constexpr const char* kBorn = Mark(
+    "Birth dates from FROM to TO, each a year or a date YYYY-MM-DD; either may be left out; a "
+    "year or a date alone is the whole of it");
 inline constexpr const char* kAge =
     Mark("Holders aged A to B whole years today; either may be left out");
 inline constexpr const char* kSex = Mark("Only women's (f) or only men's (m) numbers");
@@ -210,6 +211,8 @@ inline constexpr const char* kCannotWriteFile = Mark("cannot write '%s': %s");
 // Requests that the generator refuses.
 inline constexpr const char* kBornRangeMalformed =
     Mark("--born '%s': expected FROM..TO, each a year YYYY, a date YYYY-MM-DD or left out");
+inline constexpr const char* kBornNoSuchDay =
+    Mark("--born '%s': there is no day %s in the calendar");
 inline constexpr const char* kBornRangeReversed = Mark("--born '%s': FROM lies after TO");
 inline constexpr const char* kAgeRangeMalformed =
     Mark("--age '%s': expected A..B, whole years from 0 to 999");
@@ -250,10 +253,17 @@ inline constexpr const char* kOverlongRow =
     Mark("%s: line %s: longer than %s bytes; judged invalid, only its first bytes kept");
 inline constexpr const char* kOpenQuote =
     Mark("%s: line %s: a quoted field opens here and is still open at the end of the file");
+inline constexpr const char* kMissingField = Mark("%s: line %s: has no field %s, only %s");
+inline constexpr const char* kNoRowHasField = Mark(
+    "%s: no row has a field %s, the longest has %s: are its fields split by another "
+    "--delimiter?");
+inline constexpr const char* kWiderRow = Mark(
+    "%s: line %s: %s fields, more than the %s of the first row: written whole, the verdict "
+    "after them");
 inline constexpr const char* kMoreInvalidLines = Mark("%s lines in all could not be read");
 inline constexpr const char* kAnnotateNeeds = Mark(
-    "--annotate needs --column with the delimiter ',' or tab, and goes with none of --format, "
-    "--count and --quiet");
+    "--annotate needs --column with the delimiter ',' or tab, a --format only of the same form "
+    "(csv or tsv), and neither --count nor --quiet");
 inline constexpr const char* kUnknownCommand = Mark("unknown command '%s'");
 inline constexpr const char* kNoCommand = Mark("no command given; try 'cnid --help'");
 inline constexpr const char* kNotBuilt = Mark("not available in this build");

@@ -10,9 +10,10 @@
 
 namespace cnid::cli {
 
-/// check and convert --clean: removes blanks (space, tab, the ideographic space) and turns
-/// the full-width digits and the full-width X and x into their ASCII letters,
-/// as numbers copied from documents and forms often need.
+/// check and convert --clean: removes blanks (space, tab, the ideographic space,
+/// the no-break, typesetting and zero-width spaces) and turns the full-width
+/// digits and the full-width X and x into their ASCII letters, as numbers copied
+/// from documents, forms, web pages and spreadsheets often need.
 class NumberCleaner {
  public:
   /// For text in `encoding`.

@@ -1,5 +1,6 @@
 #include "cli/records/record_stream.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
@@ -35,9 +36,32 @@ std::string_view FirstBytes(std::string_view text, size_t limit, TextEncoding en
   return invalid != in_text ? cut.substr(0, invalid) : cut;
 }
 
+/// What the first row of the input sets for the rows that --annotate writes:
+/// the fields that each should have, so that the verdict's columns after them
+/// stand under their names, and the line end of a spreadsheet's rows.
+struct FirstRow {
+  size_t fields = 0;
+  bool crlf = false;
+  bool byte_order_mark = false;
+};
+
+FirstRow FirstRowOf(const Chunk& chunk, char delimiter) {
+  const std::string_view data = chunk.bytes;
+  CsvRowScanner scanner(delimiter);
+  const size_t end = std::min(scanner.FindRowEnd(data, 0), data.size());
+  return {.fields = CountCsvFields(data.substr(0, end), delimiter),
+          .crlf = end < data.size() && LineEndLength(data, end) == 2,
+          .byte_order_mark = chunk.byte_order_mark};
+}
+
 /// One chunk of input and what came of it.
 struct StreamJob {
   Chunk input;
+  /// The chunk is the input's first; the first row of the input.
+  bool first = false;
+  FirstRow first_row;
+  /// The rows that have the number's field (--column).
+  uint64_t rows_with_field = 0;
   std::string output;
   CheckTotals totals;
   /// Lines of the chunk (with those dropped before it), and those of them that
@@ -71,6 +95,12 @@ class StreamWorker {
     job.totals = {};
     job.unreadable_lines.clear();
     job.header_row = false;
+    job.rows_with_field = 0;
+    if (settings_.annotate) {
+      // Excel takes a CSV file for UTF-8 only by its byte-order mark.
+      if (job.first && job.first_row.byte_order_mark) job.output = "\xEF\xBB\xBF";
+      line_end_ = job.first_row.crlf ? "\r\n" : writer_.line_end();
+    }
     const std::string_view data = job.input.bytes;
     uint64_t line = 1 + job.input.lines_before;
     first_row_ = job.input.starts_file;
@@ -139,6 +169,12 @@ class StreamWorker {
     } else {
       text = Number(row.bytes);
     }
+    // The fields of a CSV/TSV row: every row's for --annotate, which pads them;
+    // else only where the number is empty, which a row too short also gives.
+    size_t fields = 0;
+    if (csv_rows() && (settings_.annotate || text.empty())) {
+      fields = CountCsvFields(row.bytes, settings_.input.delimiter);
+    }
     if (header) {
       // A header is a line of the input like the others: bytes that are no text
       // of its character set are reported, and pass as "?".
@@ -147,17 +183,34 @@ class StreamWorker {
       }
       // The first file's header names the columns of the output's.
       if (job.input.file_index == 0 && settings_.lists) {
-        AppendHeader(row, text, job.output);
+        AppendHeader(row, fields, text, job);
         job.header_row = true;
       }
       return;
+    }
+    if (csv_rows() && !row.overlong) {
+      const auto column = static_cast<size_t>(settings_.input.column);
+      if (text.empty() && fields < column) {
+        job.unreadable_lines.push_back({.line = row.line,
+                                        .fault = LineFault::kMissingField,
+                                        .fields = fields,
+                                        .expected = column});
+        // The row stays in the annotated output, with no verdict.
+        if (settings_.lists && settings_.annotate && !settings_.only_valid) {
+          AppendRow(row, fields, job);
+          writer_.AppendNoVerdict(job.output);
+          job.output += line_end_;
+        }
+        return;
+      }
+      ++job.rows_with_field;
     }
     if (!maker_->Make(text, record_)) {
       job.unreadable_lines.push_back({row.line, LineFault::kInvalidBytes});
     }
     record_.overlong = row.overlong;
     if (row.overlong) record_.verdict.holder.reset();
-    Keep(row, job);
+    Keep(row, fields, job);
   }
 
   /// A plain line of ASCII alone, judged straight from the chunk.
@@ -165,40 +218,51 @@ class StreamWorker {
     record_.text = line;
     ascii_lines_->Judge({.bytes = line, .characters = line.size()}, record_.verdict);
     record_.overlong = false;
-    Keep(Row{.bytes = line, .line = 0, .overlong = false, .open_quote = false}, job);
+    Keep(Row{.bytes = line, .line = 0, .overlong = false, .open_quote = false}, 0, job);
   }
 
-  /// Counts the record made of `row` and writes it where it is wanted.
-  void Keep(const Row& row, StreamJob& job) {
+  /// Counts the record made of `row` (of `fields` fields, when CSV/TSV) and writes
+  /// it where it is wanted.
+  void Keep(const Row& row, size_t fields, StreamJob& job) {
     job.totals.Add(record_);
     if (!settings_.lists || !Wanted(record_)) return;
     if (settings_.annotate) {
-      AppendRow(row, job.output);
+      AppendRow(row, fields, job);
       writer_.AppendVerdict(record_, job.output);
-      job.output += writer_.line_end();
+      job.output += line_end_;
     } else {
       writer_.Append(record_, job.output);
     }
   }
 
-  void AppendHeader(const Row& row, std::string_view text, std::string& out) {
+  void AppendHeader(const Row& row, size_t fields, std::string_view text, StreamJob& job) {
     if (!settings_.annotate) {
-      writer_.AppendHeader(text, out);
+      writer_.AppendHeader(text, job.output);
       return;
     }
-    AppendRow(row, out);
-    writer_.AppendVerdictNames("cnid_", out);
-    out += writer_.line_end();
+    AppendRow(row, fields, job);
+    writer_.AppendVerdictNames("cnid_", job.output);
+    job.output += line_end_;
   }
 
-  /// The row as it was read; an overlong one cut, with its last field closed
-  /// where it was cut inside quotes, so that it stays one row.
-  void AppendRow(const Row& row, std::string& out) const {
+  /// The row as it was read, as wide as the first row: a shorter one padded with
+  /// empty fields, a wider one whole and reported. An overlong row is cut, with
+  /// its last field closed where it was cut inside quotes, so that it stays one
+  /// row.
+  void AppendRow(const Row& row, size_t fields, StreamJob& job) const {
+    std::string& out = job.output;
     out += row.bytes;
-    if (!row.overlong) return;
-    CsvRowScanner scanner(settings_.input.delimiter);
-    scanner.FindRowEnd(row.bytes, 0);
-    if (scanner.in_quoted_field()) out += '"';
+    if (row.overlong) {
+      CsvRowScanner scanner(settings_.input.delimiter);
+      scanner.FindRowEnd(row.bytes, 0);
+      if (scanner.in_quoted_field()) out += '"';
+    }
+    const size_t width = job.first_row.fields;
+    if (fields < width) out.append(width - fields, settings_.input.delimiter);
+    if (fields > width) {
+      job.unreadable_lines.push_back(
+          {.line = row.line, .fault = LineFault::kWiderRow, .fields = fields, .expected = width});
+    }
   }
 
   std::string_view Number(std::string_view row) {
@@ -218,6 +282,8 @@ class StreamWorker {
   std::string field_;
   std::string header_;
   bool first_row_ = false;
+  /// --annotate: the line end of the rows written, that of the input's first row.
+  std::string_view line_end_;
 };
 
 }  // namespace
@@ -254,12 +320,29 @@ RecordStreamResult RunRecordStream(
     out.WriteNow(header);
   };
 
+  bool any_chunk = false;
+  FirstRow first_row;
   OrderedPipeline<StreamJob> pipeline(
       workers, [&states](StreamJob& job, unsigned worker) { states[worker]->Work(job); });
   pipeline.Run(
-      [&reader](StreamJob& job) { return reader.Next(job.input); },
       [&](StreamJob& job) {
-        if (job.input.starts_file) lines_before = 0;
+        if (!reader.Next(job.input)) return false;
+        job.first = !std::exchange(any_chunk, true);
+        if (job.first && settings.input.column > 0) {
+          first_row = FirstRowOf(job.input, settings.input.delimiter);
+        }
+        job.first_row = first_row;
+        return true;
+      },
+      [&](StreamJob& job) {
+        if (unreadable.holding() && (job.input.starts_file || job.rows_with_field > 0)) {
+          progress.Finish();
+        }
+        if (job.input.starts_file) {
+          lines_before = 0;
+          unreadable.EndFile();  // of the file before
+        }
+        if (job.rows_with_field > 0) unreadable.FieldFound();
         if (!job.unreadable_lines.empty()) {
           for (UnreadableLine& line : job.unreadable_lines) line.line += lines_before;
           progress.Finish();
@@ -274,6 +357,7 @@ RecordStreamResult RunRecordStream(
       });
   if (header_pending) write_header();
   progress.Finish();
+  unreadable.EndFile();
   unreadable.Summarize();
   result.unreadable = unreadable.any();
   return result;

@@ -26,8 +26,10 @@ struct RecordStreamSettings {
   bool lists = true;
   bool only_valid = false;
   bool only_invalid = false;
-  /// check --annotate: each record is its input row as read, with the verdict's
-  /// fields appended, and the header row gains their names prefixed "cnid_".
+  /// check --annotate: each record is its input row as read, padded to the width
+  /// of the input's first row, with the verdict's fields appended, and the header
+  /// row gains their names prefixed "cnid_". The rows end as the first one ends,
+  /// and a byte-order mark that began the input begins the output.
   bool annotate = false;
   /// check without --clean: the rules that judge a line of ASCII alone straight
   /// from the input, as the maker would judge it, without its conversions. Lines
@@ -56,8 +58,9 @@ int ExitStatus(const RecordStreamResult& result);
 /// writes one in any case, the number's column named by the layout where the
 /// input gives no name. A row longer than the reader keeps is reported and its
 /// record is invalid, made from the number's first 64 bytes; a quoted field still
-/// open at the end of a file is reported and makes no record. Throws CommandError
-/// for an input that cannot be opened or read.
+/// open at the end of a file is reported and makes no record, and so is a row
+/// that ends before the field of --column (annotated, it is written without a
+/// verdict). Throws CommandError for an input that cannot be opened or read.
 RecordStreamResult RunRecordStream(const RecordStreamSettings& settings,
                                    const Environment& environment,
                                    const std::function<std::unique_ptr<RecordMaker>()>& make_maker);

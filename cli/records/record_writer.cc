@@ -237,6 +237,12 @@ void RecordWriter::AppendVerdict(const Record& record, std::string& out) {
   }
 }
 
+void RecordWriter::AppendNoVerdict(std::string& out) const {
+  for (RecordField field : layout_.fields) {
+    if (field != RecordField::kText) out += delimiter();
+  }
+}
+
 void RecordWriter::Append(const Record& record, std::string& out) {
   const RecordFields& fields = layout_.fields;
   if (options_.format == RecordFormat::kJsonl) {

@@ -45,6 +45,9 @@ class RecordWriter {
   /// (check --annotate appends them to the rows it reads.)
   void AppendVerdictNames(std::string_view prefix, std::string& out) const;
   void AppendVerdict(const Record& record, std::string& out);
+  /// The delimiters of a verdict whose fields are all empty, for a row that has
+  /// no number to judge.
+  void AppendNoVerdict(std::string& out) const;
   /// The fields written, in order.
   const RecordFields& fields() const { return layout_.fields; }
   /// The line end of the output.

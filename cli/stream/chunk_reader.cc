@@ -24,26 +24,27 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 ChunkReader::ChunkReader(const std::vector<std::string>& files, int stdin_fd,
                          std::optional<char> csv_delimiter, bool utf8)
-    : utf8_(utf8) {
+    : names_(files), stdin_fd_(stdin_fd), utf8_(utf8) {
   if (csv_delimiter) csv_.emplace(*csv_delimiter);
-  std::vector<std::string> names = files;
-  if (names.empty()) names.emplace_back(kStandardInput);
+  if (names_.empty()) names_.emplace_back(kStandardInput);
   bool sizes_known = true;
-  for (const std::string& name : names) {
-    Source source{name, stdin_fd, false};
-    if (name != kStandardInput) {
-      source.fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
-      if (source.fd < 0) throw FileError(help::kCannotOpen, name, errno);
-      source.owned = true;
-    }
-    sources_.push_back(source);
+  for (const std::string& name : names_) {
     struct stat status = {};
-    if (fstat(source.fd, &status) == 0 && S_ISDIR(status.st_mode)) {
+    bool known = false;
+    if (name == kStandardInput) {
+      known = fstat(stdin_fd_, &status) == 0;
+    } else {
+      const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0) throw FileError(help::kCannotOpen, name, errno);
+      known = fstat(fd, &status) == 0;
+      close(fd);
+    }
+    if (known && S_ISDIR(status.st_mode)) {
       // A directory opens, but reading it fails: a named one is refused as it is
       // opened, standard input (open already) as it would be read.
-      throw FileError(source.owned ? help::kCannotOpen : help::kCannotRead, name, EISDIR);
+      throw FileError(name == kStandardInput ? help::kCannotRead : help::kCannotOpen, name, EISDIR);
     }
-    if (fstat(source.fd, &status) == 0 && S_ISREG(status.st_mode)) {
+    if (known && S_ISREG(status.st_mode)) {
       total_bytes_ += static_cast<uint64_t>(status.st_size);
     } else {
       sizes_known = false;
@@ -53,22 +54,36 @@ ChunkReader::ChunkReader(const std::vector<std::string>& files, int stdin_fd,
   pending_.reserve(kMaxRowBytes + 2 * kMaxReadBytes);
 }
 
-ChunkReader::~ChunkReader() {
-  for (const Source& source : sources_) {
-    if (source.owned) close(source.fd);
+ChunkReader::~ChunkReader() { CloseCurrent(); }
+
+void ChunkReader::OpenCurrent() {
+  if (fd_ >= 0) return;
+  const std::string& name = names_[current_];
+  if (name == kStandardInput) {
+    fd_ = stdin_fd_;
+    return;
   }
+  fd_ = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) throw FileError(help::kCannotOpen, name, errno);
+  owned_ = true;
+}
+
+void ChunkReader::CloseCurrent() {
+  if (owned_) close(fd_);
+  fd_ = -1;
+  owned_ = false;
 }
 
 bool ChunkReader::ReadBlock() {
-  const Source& source = sources_[current_];
+  OpenCurrent();
   const size_t old_size = pending_.size();
   pending_.resize(old_size + read_bytes_);
   const ssize_t count =
-      RetryOnInterrupt([&] { return read(source.fd, pending_.data() + old_size, read_bytes_); });
+      RetryOnInterrupt([&] { return read(fd_, pending_.data() + old_size, read_bytes_); });
   if (count < 0) {
     const int error = errno;
     pending_.resize(old_size);
-    throw FileError(help::kCannotRead, source.name == kStandardInput ? "-" : source.name, error);
+    throw FileError(help::kCannotRead, names_[current_], error);
   }
   pending_.resize(old_size + static_cast<size_t>(count));
   bytes_read_ += static_cast<uint64_t>(count);
@@ -78,7 +93,8 @@ bool ChunkReader::ReadBlock() {
 bool ChunkReader::AwaitingByteOrderMark() {
   if (!utf8_ || byte_order_mark_checked_) return false;
   if (pending_.size() < kByteOrderMark.size() && kByteOrderMark.starts_with(pending_)) return true;
-  if (pending_.starts_with(kByteOrderMark)) pending_.erase(0, kByteOrderMark.size());
+  byte_order_mark_ = pending_.starts_with(kByteOrderMark);
+  if (byte_order_mark_) pending_.erase(0, kByteOrderMark.size());
   byte_order_mark_checked_ = true;
   return false;
 }
@@ -124,9 +140,10 @@ bool ChunkReader::DropOverlongRow() {
 
 void ChunkReader::Emit(size_t length, Chunk& chunk) {
   chunk.bytes.assign(pending_, 0, length);
-  chunk.file = sources_[current_].name;
+  chunk.file = names_[current_];
   chunk.file_index = current_;
   chunk.starts_file = !std::exchange(file_started_, true);
+  chunk.byte_order_mark = chunk.starts_file && byte_order_mark_;
   chunk.bytes_read = bytes_read_;
   chunk.overlong = false;
   chunk.lines_before = std::exchange(dropped_lines_, 0);
@@ -152,9 +169,11 @@ bool ChunkReader::FinishFile(Chunk& chunk) {
   if (dropping_) pending_.clear();
   const bool any = !pending_.empty();
   if (any) Emit(pending_.size(), chunk);
+  CloseCurrent();
   ++current_;
   file_started_ = false;
   byte_order_mark_checked_ = false;
+  byte_order_mark_ = false;
   dropping_ = false;
   dropped_lines_ = 0;
   scanned_ = 0;
@@ -164,7 +183,7 @@ bool ChunkReader::FinishFile(Chunk& chunk) {
 }
 
 bool ChunkReader::Next(Chunk& chunk) {
-  while (current_ < sources_.size()) {
+  while (current_ < names_.size()) {
     if (!ReadBlock()) {
       if (FinishFile(chunk)) return true;
       continue;

@@ -31,6 +31,9 @@ struct Chunk {
   /// Line ends of the file before the chunk's bytes that no earlier chunk holds:
   /// those inside the quoted fields of an overlong row's dropped rest.
   uint64_t lines_before = 0;
+  /// The first chunk of a file that began with a UTF-8 byte-order mark, dropped
+  /// from its bytes.
+  bool byte_order_mark = false;
 };
 
 /// Reads the input files one after another in chunks of whole rows, holding at
@@ -38,9 +41,11 @@ struct Chunk {
 /// than kMaxRowBytes comes as its first bytes alone in a chunk marked overlong,
 /// and its rest is read and dropped, handed out as empty chunks so that the
 /// progress display moves on (on /dev/zero, for as long as it is read). A
-/// UTF-8 byte-order mark at the start of a file is dropped. Every file is opened
+/// UTF-8 byte-order mark at the start of a file is dropped. Every file is tried
 /// at the start, so that one that cannot be opened stops the work before
-/// anything is written; a failure throws CommandError naming the file.
+/// anything is written, but each is held open only while it is read: there may
+/// be more files than a process may hold open. A failure throws CommandError
+/// naming the file.
 class ChunkReader {
  public:
   /// How much the first reads take.
@@ -87,12 +92,10 @@ class ChunkReader {
   }
 
  private:
-  struct Source {
-    std::string name;
-    int fd = -1;
-    bool owned = false;
-  };
-
+  /// Opens the current file, unless it is open or standard input.
+  void OpenCurrent();
+  /// Closes the current file, if it was opened here.
+  void CloseCurrent();
   /// Reads one block of the current file; false at its end.
   bool ReadBlock();
   /// True while the start of the file may still turn out to be a byte-order mark;
@@ -114,15 +117,19 @@ class ChunkReader {
   /// The end of the current file: hands what is left to `chunk`, if anything.
   bool FinishFile(Chunk& chunk);
 
-  std::vector<Source> sources_;
+  std::vector<std::string> names_;
+  int stdin_fd_;
   size_t current_ = 0;
+  int fd_ = -1;  // of the current file
+  bool owned_ = false;
   std::optional<CsvRowScanner> csv_;
   bool utf8_;
   uint64_t total_bytes_ = 0;
   uint64_t bytes_read_ = 0;
   bool file_started_ = false;
   bool byte_order_mark_checked_ = false;
-  bool dropping_ = false;  // within an overlong row, up to its line end
+  bool byte_order_mark_ = false;  // the current file began with one
+  bool dropping_ = false;         // within an overlong row, up to its line end
   uint64_t dropped_lines_ = 0;
   size_t read_bytes_ = kFirstReadBytes;
   std::string pending_;

@@ -1,5 +1,6 @@
 #include "cli/stream/csv_field.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace cnid::cli {
@@ -82,6 +83,19 @@ std::string_view CsvField(std::string_view row, int column, char delimiter, std:
   }
   // A field without quotes is its bytes as they stand.
   return quoted ? std::string_view(scratch) : row.substr(start, at - start);
+}
+
+size_t CountCsvFields(std::string_view row, char delimiter) {
+  // Without quotes every delimiter separates two fields: one vectorized count.
+  if (row.find('"') == std::string_view::npos) {
+    return static_cast<size_t>(std::count(row.begin(), row.end(), delimiter)) + 1;
+  }
+  CsvState state = CsvState::kFieldStart;
+  size_t fields = 1;
+  for (const char byte : row) {
+    if (CsvStep(state, byte, delimiter) == CsvRole::kDelimiter) ++fields;
+  }
+  return fields;
 }
 
 }  // namespace cnid::cli

@@ -48,8 +48,12 @@ class CsvRowScanner {
 
 /// Field `column` (from 1) of the row `row` (without its line end), fields
 /// separated by `delimiter`; a quoted field is unquoted into `scratch`. A row
-/// with fewer fields gives an empty field.
+/// with fewer fields gives an empty field (CountCsvFields tells the two apart).
 std::string_view CsvField(std::string_view row, int column, char delimiter, std::string& scratch);
+
+/// How many fields the row `row` (without its line end) holds: one more than its
+/// delimiters outside quoted fields, so that an empty row is one empty field.
+size_t CountCsvFields(std::string_view row, char delimiter);
 
 }  // namespace cnid::cli
 

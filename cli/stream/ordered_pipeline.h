@@ -35,7 +35,7 @@ class OrderedPipeline {
 
   /// Until `fill(job)` returns false: fills, works and drains (`drain(job)`) every
   /// job. An exception from `fill`, `work` or `drain` stops the workers and leaves
-  /// Run; the jobs after it are not drained.
+  /// Run; the jobs after it are not drained, and Run may be called again.
   void Run(const std::function<bool(Job&)>& fill, const std::function<void(Job&)>& drain) {
     if (workers_ <= 1) {
       Job job;
@@ -55,7 +55,9 @@ class OrderedPipeline {
     std::exception_ptr error;
   };
 
-  /// Stops and joins the workers however Run is left.
+  /// Stops and joins the workers however Run is left. The jobs that no worker
+  /// took are dropped: left queued after an exception, they would be done on the
+  /// next Run's fresh slots, before being filled.
   struct Crew {
     OrderedPipeline& pipeline;
     std::vector<std::thread> threads;
@@ -63,6 +65,7 @@ class OrderedPipeline {
       {
         const std::lock_guard lock(pipeline.mutex_);
         pipeline.stopping_ = true;
+        pipeline.queue_.clear();
       }
       pipeline.wake_workers_.notify_all();
       for (std::thread& thread : threads) thread.join();

@@ -14,6 +14,8 @@ import tempfile
 import time
 import unittest
 
+import pandas
+
 from terminal_session import BINARY
 from test_generator import with_check_character
 
@@ -361,6 +363,128 @@ class CommandLine(unittest.TestCase):
                          [["valid", ""], ["invalid", "7"], ["invalid", "1,3,5,6,15"]])
         self.assertEqual(annotated[1][5:], ["110105", "北京市朝阳区", "1949-12-31", "f", ""])
 
+    def test_annotated_verdicts_stand_under_their_names_whatever_the_rows_widths(self):
+        people = self.path("people.csv", (
+            "name,id,city\nA,%s\nB,%s,Beijing\nC,%s,Shanghai,extra\n"
+            % (WRONG_CHECK, VALID, VALID)).encode())
+        result = cnid("check", "--annotate", "--column", "2", "--header", people)
+        # The row wider than the header is written whole, and named.
+        self.assertEqual(result.returncode, 2)
+        self.assertEqual(result.stderr.decode(),
+                         "cnid: check: %s: line 4: 4 fields, more than the 3 of the first row: "
+                         "written whole, the verdict after them\n" % people)
+        rows = list(csv.reader(io.StringIO(result.stdout.decode(), newline="")))
+        self.assertEqual(rows[1][:5], ["A", WRONG_CHECK, "", "invalid", "7"])
+        self.assertEqual(rows[2][:5], ["B", VALID, "Beijing", "valid", ""])
+        self.assertEqual(rows[3][:6], ["C", VALID, "Shanghai", "extra", "valid", ""])
+        table = pandas.read_csv(io.BytesIO(result.stdout), dtype=str, keep_default_na=False,
+                                nrows=2)
+        self.assertEqual(table["city"].tolist(), ["", "Beijing"])
+        self.assertEqual(table["cnid_valid"].tolist(), ["invalid", "valid"])
+        self.assertEqual(table["cnid_errors"].tolist(), ["7", ""])
+        self.assertEqual(table["cnid_region_code"].tolist(), ["", "110105"])
+
+        # Without a header the first row sets the width.
+        plain = self.path("plain.tsv", ("A\t%s\tx\nB\t%s\n" % (VALID, VALID)).encode())
+        result = cnid("check", "--annotate", "--column", "2", "--delimiter", "tab", plain)
+        self.assertEqual((result.returncode, result.stderr), (0, b""))
+        rows = [line.split("\t") for line in result.stdout.decode().splitlines()]
+        self.assertEqual([row[:4] for row in rows], [["A", VALID, "x", "valid"],
+                                                     ["B", VALID, "", "valid"]])
+
+    def test_a_missing_field_is_blamed_on_the_command_not_the_number(self):
+        # Some rows lack the column: each is named, the others judged.
+        ragged = self.path("ragged.csv", ("a,b,%s\nc,d\ne,f,%s\n" % (VALID, VALID)).encode())
+        result = cnid("check", "--column", "3", ragged)
+        self.assertEqual(result.returncode, 2)
+        self.assertEqual(result.stderr.decode(),
+                         "cnid: check: %s: line 2: has no field 3, only 2\n" % ragged)
+        self.assertEqual([line.split(b"\t")[:2] for line in result.stdout.splitlines()],
+                         [[VALID.encode(), b"valid"]] * 2)
+        # Annotated, the row stays, with no verdict.
+        result = cnid("check", "--annotate", "--column", "3", ragged)
+        self.assertEqual(result.returncode, 2)
+        self.assertEqual(result.stdout.decode().splitlines()[1], "c,d,,,,,,,,")
+
+        # A TSV file read with the default delimiter: no row has the field, which
+        # is said once, for the file.
+        tsv = self.path("people.tsv", ("name\tid\n" + "Li\t%s\n" % VALID * 30).encode())
+        for args, rows in ((["--column", "2", "--header"], 30), (["--column", "2", "--count"], 31),
+                           (["--column", "2", "--annotate"], 31)):
+            with self.subTest(args=args):
+                result = cnid("check", *args, tsv)
+                self.assertEqual(result.returncode, 2)
+                self.assertEqual(result.stderr.decode(),
+                                 "cnid: check: %s: no row has a field 2, the longest has 1: are "
+                                 "its fields split by another --delimiter?\n"
+                                 "cnid: check: %d lines in all could not be read\n" % (tsv, rows))
+                self.assertNotRegex(result.stdout, rb"[\t,]invalid")
+        # The files are judged one by one: the TSV file's message does not hide the
+        # rows of another file that lack the field.
+        result = cnid("check", "--column", "3", tsv, ragged)
+        self.assertEqual(result.stderr.decode().splitlines(),
+                         ["cnid: check: %s: no row has a field 3, the longest has 1: are its "
+                          "fields split by another --delimiter?" % tsv,
+                          "cnid: check: %s: line 2: has no field 3, only 2" % ragged,
+                          "cnid: check: 32 lines in all could not be read"])
+
+    def test_annotate_keeps_the_spreadsheets_byte_order_mark_and_line_ends(self):
+        sheet = self.path("sheet.csv", ("\ufeffname,id\r\n张三,%s\r\n李四,%s\r\n"
+                                        % (VALID, WRONG_CHECK)).encode())
+        for args in ([], ["--format", "csv"]):
+            with self.subTest(args=args):
+                result = cnid("check", "--annotate", "--column", "2", "--header", *args, sheet)
+                self.assertEqual((result.returncode, result.stderr), (1, b""))
+                self.assertTrue(result.stdout.startswith(b"\xef\xbb\xbfname,id,cnid_valid,"))
+                self.assertEqual(result.stdout.count(b"\r\n"), 3)
+                self.assertEqual(result.stdout.count(b"\n"), 3)
+                table = pandas.read_csv(io.BytesIO(result.stdout), dtype=str,
+                                        keep_default_na=False)
+                self.assertEqual(table.columns[0], "name")  # the mark read as the mark
+                self.assertEqual(table["cnid_valid"].tolist(), ["valid", "invalid"])
+        tsv = self.path("sheet.tsv", ("name\tid\nA\t%s\n" % VALID).encode())
+        result = cnid("check", "--annotate", "--column", "2", "--delimiter", "tab", "--header",
+                      "--format", "tsv", tsv)
+        self.assertEqual(result.stdout.decode().splitlines()[1].split("\t")[:3],
+                         ["A", VALID, "valid"])
+        # A format of the other form, or jsonl, is refused.
+        for form, delimiter in (("tsv", ","), ("csv", "tab"), ("jsonl", ",")):
+            result = cnid("check", "--annotate", "--column", "2", "--delimiter", delimiter,
+                          "--format", form, sheet)
+            self.assertEqual(result.returncode, 2, form)
+            self.assertIn(b"--annotate needs", result.stderr)
+
+    def test_clean_removes_the_spaces_that_pasted_numbers_carry(self):
+        spaces = ["\u00a0", "\u3000", "\u200b", "\u200c", "\u200d", "\ufeff"]
+        spaces += [chr(code) for code in range(0x2000, 0x200B)]
+        lines = "".join("%s%s %s%s\n" % (space, VALID[:6], VALID[6:], space) for space in spaces)
+        for encoding in ("utf-8", "gb18030"):
+            with self.subTest(encoding=encoding):
+                result = cnid("check", "--clean", "--count", "--encoding", encoding,
+                              stdin=lines.encode(encoding))
+                self.assertEqual(result.returncode, 0, result.stdout)
+                self.assertTrue(result.stdout.startswith(b"lines\t%d\nvalid\t%d\n"
+                                                         % (len(spaces), len(spaces))))
+
+    def test_more_input_files_than_a_process_may_hold_open(self):
+        files = []
+        for index in range(300):
+            files.append(self.path("n%03d" % index, (VALID + "\n").encode()))
+        files.append(self.path("old", b"110105491231002\n"))
+        # Each file is open only while it is read: far fewer descriptors than files.
+        for args in (["check", "--count"], ["convert"]):
+            with self.subTest(args=args):
+                result = subprocess.run(["sh", "-c", 'ulimit -n 64 && exec "$@"', "sh", BINARY,
+                                         *args, *files], capture_output=True, env=ENGLISH,
+                                        timeout=120)
+                if args[0] == "check":
+                    # The 15-digit number is no 18-character one.
+                    self.assertEqual((result.returncode, result.stderr), (1, b""))
+                    self.assertTrue(result.stdout.startswith(b"lines\t301\nvalid\t300\n"))
+                else:
+                    self.assertEqual((result.returncode, result.stderr), (0, b""))
+                    self.assertEqual(len(result.stdout.splitlines()), 301)
+
     def test_unreadable_input_is_named_and_nothing_is_written(self):
         good = self.path("good", VALID.encode())
         # What fails as it is opened cannot be opened; what opens and fails as it is
@@ -516,9 +640,12 @@ class TranslatedHelp(unittest.TestCase):
          "check: --only-valid 不能与 --only-invalid 同用"),
         (["generate", "--born", "2000..1990"], "generate: --born '2000..1990': FROM lies after TO",
          "generate: --born “2000..1990”：FROM 晚于 TO"),
-        (["generate", "--born", "1990"],
-         "generate: --born '1990': expected FROM..TO, each a year YYYY, a date YYYY-MM-DD or left out",
-         "generate: --born “1990”：应为 FROM..TO，两端各为年份 YYYY、日期 YYYY-MM-DD 或留空"),
+        (["generate", "--born", "1990-2"],
+         "generate: --born '1990-2': expected FROM..TO, each a year YYYY, a date YYYY-MM-DD or left out",
+         "generate: --born “1990-2”：应为 FROM..TO，两端各为年份 YYYY、日期 YYYY-MM-DD 或留空"),
+        (["generate", "--born", "1990-02-30"],
+         "generate: --born '1990-02-30': there is no day 1990-02-30 in the calendar",
+         "generate: --born “1990-02-30”：日历上没有 1990-02-30 这一天"),
         (["generate", "--age", "9..1"], "generate: --age '9..1': A is above B",
          "generate: --age “9..1”：A 大于 B"),
         (["generate", "--age", "x"], "generate: --age 'x': expected A..B, whole years from 0 to 999",

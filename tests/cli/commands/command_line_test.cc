@@ -562,15 +562,22 @@ TEST(Check, AnnotateAppendsTheVerdictToEachRow) {
     std::string input;
     std::string output;
   } rows[] = {
+      // The rows end as the first one does.
       {{"--column", "2", "--header"},
        "name,id\r\n\"Li, \"\"Wei\"\"\",\"" + kValid + "\"\r\n\"two\nlines\"," + wrong + ",x\r",
        "name,id,cnid_valid,cnid_errors,cnid_region_code,cnid_region,cnid_birth_date,cnid_sex,"
-       "cnid_region_status\n"
+       "cnid_region_status\r\n"
        "\"Li, \"\"Wei\"\"\",\"" +
            kValid +
-           "\",valid,,110105,北京市朝阳区,1949-12-31,f,\n"
+           "\",valid,,110105,北京市朝阳区,1949-12-31,f,\r\n"
            "\"two\nlines\"," +
-           wrong + ",x,invalid,7,,,,,\n"},
+           wrong + ",x,invalid,7,,,,,\r\n"},
+      {{"--column", "2", "--format", "csv"},
+       "a," + kValid + "\rb," + kValid + "\r\n",
+       "a," + kValid +
+           ",valid,,110105,北京市朝阳区,1949-12-31,f,\n"
+           "b," +
+           kValid + ",valid,,110105,北京市朝阳区,1949-12-31,f,\n"},
       {{"--column", "1", "--delimiter", "tab", "--clean", "--crlf"},
        "１\tx\n",
        "１\tx\t1\tinvalid\t2,3,5,6,15\t\t\t\t\t\r\n"},
@@ -593,7 +600,9 @@ TEST(Check, AnnotateAppendsTheVerdictToEachRow) {
 
   for (const std::vector<std::string>& refused :
        {std::vector<std::string>{"--annotate"},
-        {"--annotate", "--column", "1", "--format", "csv"},
+        {"--annotate", "--column", "1", "--format", "tsv"},
+        {"--annotate", "--column", "1", "--delimiter", "tab", "--format", "csv"},
+        {"--annotate", "--column", "1", "--format", "jsonl"},
         {"--annotate", "--column", "1", "--count"},
         {"--annotate", "--column", "1", "--delimiter", ";"}}) {
     std::vector<std::string> args = {"check"};

@@ -310,6 +310,34 @@ TEST(Generate, OutputToADeviceLeavesTheDevice) {
   EXPECT_EQ(outcome.entries.size(), 1U);
 }
 
+// A year or a day alone is a range of itself; --fields alone asks for tsv records.
+TEST(Generate, BornTakesAYearOrADayAlone) {
+  const struct {
+    std::string born;
+    std::string first_day;
+    std::string last_day;
+  } rows[] = {
+      {"1990", "1990-01-01", "1990-12-31"},
+      {"1990-02-03", "1990-02-03", "1990-02-03"},
+      {"2000-02-29", "2000-02-29", "2000-02-29"},
+  };
+  for (const auto& row : rows) {
+    const Outcome outcome =
+        Cnid({"generate", "-n", "300", "--born", row.born, "--fields", "number,birth_date"});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    const std::vector<std::string> lines = Lines(outcome.out);
+    ASSERT_EQ(lines.size(), 300U) << row.born;
+    for (const std::string& line : lines) {
+      ASSERT_EQ(line.size(), 18 + 1 + 10) << line;
+      const std::string day = line.substr(19);
+      EXPECT_GE(day, row.first_day) << row.born;
+      EXPECT_LE(day, row.last_day) << row.born;
+      // The number's own birth date is the one written beside it.
+      EXPECT_EQ(line.substr(6, 8), day.substr(0, 4) + day.substr(5, 2) + day.substr(8, 2));
+    }
+  }
+}
+
 TEST(Generate, RequestsThatCannotBeMetSaySoInOneLine) {
   const struct {
     std::vector<std::string> args;
@@ -319,8 +347,13 @@ TEST(Generate, RequestsThatCannotBeMetSaySoInOneLine) {
       {{"-n", "1e3"}, "--count: '1e3' is not a whole number"},
       {{"-n", "18446744073709551616"}, "--count: '18446744073709551616' is not a whole number"},
       {{"--seed", "4294967296"}, "--seed: '4294967296' is not a whole number from 0 to 4294967295"},
-      {{"--born", "1990"}, "--born '1990': expected FROM..TO"},
-      {{"--born", "2001-02-29.."}, "--born '2001-02-29..': expected FROM..TO"},
+      {{"--born", "1990-2-3"}, "--born '1990-2-3': expected FROM..TO"},
+      {{"--born", "19900203"}, "--born '19900203': expected FROM..TO"},
+      // A day that the calendar lacks is named as such, not as a wrong form.
+      {{"--born", "2001-02-29.."}, "--born '2001-02-29..': there is no day 2001-02-29 in the"},
+      {{"--born", "1990-02-30"}, "--born '1990-02-30': there is no day 1990-02-30 in the"},
+      {{"--born", "1990..1990-13-01"}, "--born '1990..1990-13-01': there is no day 1990-13-01"},
+      {{"--format", "plain", "--fields", "number"}, "--fields needs --format tsv, csv or jsonl"},
       {{"--born", "2030.."},
        "no birth date lies in the range asked (births lie from 1840-01-01 to today, 2026-12-13)"},
       {{"--age", "40..30"}, "--age '40..30': A is above B"},

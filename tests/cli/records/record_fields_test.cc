@@ -145,7 +145,7 @@ TEST(Records, UnknownFieldsAndFieldsWithoutRecordsAreUsageErrors) {
        "cnid: convert: --fields: 'number' is not one of input, result, " + tail},
       {{"generate", "--format", "csv", "--fields", "input"},
        "cnid: generate: --fields: 'input' is not one of number, " + tail},
-      {{"generate", "--fields", "number"},
+      {{"generate", "--format", "plain", "--fields", "number"},
        "cnid: generate: --fields needs --format tsv, csv or jsonl\n"},
       {{"info", "--fields", "age", kValid},
        "cnid: info: --fields needs --format tsv, csv or jsonl\n"},

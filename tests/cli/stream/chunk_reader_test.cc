@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -198,11 +200,42 @@ TEST(ChunkReader, DropsAByteOrderMarkAtTheStartOfEachUtf8File) {
     std::string by_file[3];
     for (const Chunk& chunk : ReadAll({"a", "b", "c"}, false, row.utf8)) {
       by_file[chunk.file_index] += chunk.bytes;
+      // The first chunk of a file says that a mark was dropped from it.
+      EXPECT_EQ(chunk.byte_order_mark, row.utf8 && chunk.starts_file) << chunk.file;
     }
     EXPECT_EQ(by_file[0], row.a) << row.utf8;
     EXPECT_EQ(by_file[1], row.b) << row.utf8;
     EXPECT_EQ(by_file[2], row.c) << row.utf8;
   }
+}
+
+/// The descriptors the process holds open.
+size_t OpenDescriptors() {
+  return static_cast<size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                                           std::filesystem::directory_iterator()));
+}
+
+// There may be more input files than a process may hold open: each is open only
+// while it is read.
+TEST(ChunkReader, HoldsOneFileOpenAtATime) {
+  const testing::ScratchDir dir;
+  std::vector<std::string> files;
+  std::string all;
+  for (int i = 0; i < 40; ++i) {
+    files.push_back("f" + std::to_string(i));
+    Write(files.back(), std::to_string(i) + "\n");
+    all += std::to_string(i) + "\n";
+  }
+  const size_t before = OpenDescriptors();
+  ChunkReader reader(files, -1, std::nullopt, true);
+  EXPECT_EQ(OpenDescriptors(), before);
+  std::string joined;
+  for (Chunk chunk; reader.Next(chunk);) {
+    EXPECT_LE(OpenDescriptors(), before + 1) << chunk.file;
+    joined += chunk.bytes;
+  }
+  EXPECT_EQ(joined, all);
+  EXPECT_EQ(OpenDescriptors(), before);
 }
 
 TEST(ChunkReader, NamesTheFileThatCannotBeOpened) {
@@ -217,12 +250,15 @@ TEST(ChunkReader, NamesTheFileThatCannotBeOpened) {
       {"folder", "cannot open 'folder': Is a directory"},
   };
   for (const auto& row : rows) {
+    const size_t before = OpenDescriptors();
     try {
       ChunkReader reader({"there", row.file}, -1, std::nullopt, true);
       ADD_FAILURE() << row.file << " was opened";
     } catch (const CommandError& error) {
       EXPECT_EQ(error.what(), row.message);
     }
+    // The file that did open is closed again.
+    EXPECT_EQ(OpenDescriptors(), before) << row.file;
   }
 }
 

@@ -44,6 +44,26 @@ TEST(CsvField, PlainAndQuotedFields) {
   }
 }
 
+TEST(CountCsvFields, CountsTheDelimitersOutsideQuotes) {
+  const struct {
+    std::string row;
+    char delimiter;
+    size_t fields;
+  } rows[] = {
+      {"", ',', 1},
+      {"a", ',', 1},
+      {"a,b,", ',', 3},
+      {"\"a,b\",c", ',', 2},
+      {"\"a\nb\",c,d", ',', 3},
+      {"a\tb\tc", ',', 1},
+      {"a\tb\tc", '\t', 3},
+      {"a\"b,c", ',', 2},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(CountCsvFields(row.row, row.delimiter), row.fields) << row.row;
+  }
+}
+
 /// The rows that a scanner fed `pieces` one after another finds, without their line ends; an
 /// unfinished last row is marked "...".
 std::vector<std::string> RowsOf(const std::vector<std::string>& pieces) {

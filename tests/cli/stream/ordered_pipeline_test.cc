@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <mutex>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -138,6 +139,45 @@ TEST(OrderedPipeline, AnExceptionInFillingOrDrainingLeavesRun) {
                          }),
                  std::out_of_range);
     EXPECT_EQ(drained, FirstIndices(20));
+  }
+}
+
+// A pipeline whose filling failed just after handing out a job, most often before
+// a worker took it, runs again with the new jobs alone: no job left over from the
+// failed run is done on a slot of the new one.
+TEST(OrderedPipeline, RunsAgainAfterAnExceptionWithOnlyTheNewJobs) {
+  for (const unsigned workers : {2U, 4U}) {
+    SCOPED_TRACE(workers);
+    std::mutex mutex;
+    std::vector<int> worked;
+    OrderedPipeline<Job> pipeline(workers, [&](Job& job, unsigned) {
+      const std::lock_guard lock(mutex);
+      worked.push_back(job.index);
+    });
+    for (int round = 0; round < 20; ++round) {
+      int filled = 0;
+      EXPECT_THROW(pipeline.Run(
+                       [&filled](Job& job) {
+                         if (filled == 1) throw std::invalid_argument("fill");
+                         job.index = filled++;
+                         return true;
+                       },
+                       [](Job&) {}),
+                   std::invalid_argument);
+      worked.clear();
+      filled = 0;
+      std::vector<int> drained;
+      pipeline.Run(
+          [&filled](Job& job) {
+            if (filled == 40) return false;
+            job.index = filled++;
+            return true;
+          },
+          [&drained](Job& job) { drained.push_back(job.index); });
+      std::sort(worked.begin(), worked.end());
+      ASSERT_EQ(worked, FirstIndices(40)) << "round " << round;
+      ASSERT_EQ(drained, FirstIndices(40)) << "round " << round;
+    }
   }
 }
 
