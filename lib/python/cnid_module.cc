@@ -481,7 +481,7 @@ PYBIND11_MODULE(_cnid, m) {
 
   const auto regions_doc =
       "regions chooses the editions of the region codes: 'all' (every code of GB/T 2260 from "
-      "1980 to 2020), 'all-history', '2011' (the interactive program's table) or a year; "
+      "1980 to 2023), 'all-history', '2011' (the interactive program's table) or a year; "
       "permits also admits the codes of the residence permits of Hong Kong, Macao and Taiwan "
       "residents; rules is 'strict' (the command line's) or 'menu' (the interactive "
       "program's); today, a datetime.date, is the day of judging (the age, and the strict "

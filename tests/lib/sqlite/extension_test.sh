@@ -83,13 +83,13 @@ expect "innocuous: usable where the schema is untrusted" \
    INSERT INTO t VALUES ('$valid'); SELECT count(*) FROM t;" "1"
 
 expect "cnid_regions lists every edition's codes by default" \
-  "SELECT count(*), min(first_year), max(last_year) FROM cnid_regions;" "7074|1980|2020"
+  "SELECT count(*), min(first_year), max(last_year) FROM cnid_regions;" "7092|1980|2023"
 expect "cnid_regions('2011') is the interactive program's table" \
   "SELECT count(*) FROM cnid_regions('2011');" "3503"
 expect "cnid_regions' columns" \
   "SELECT * FROM cnid_regions('2011') WHERE code IN ('110000', '130100', '110105');" \
-  "$(printf '%s\n' '110000|北京市|1|1980|2020' '110105|北京市朝阳区|3|1980|2020' \
-    '130100|河北省石家庄市|2|1980|2020')"
+  "$(printf '%s\n' '110000|北京市|1|1980|2023' '110105|北京市朝阳区|3|1980|2023' \
+    '130100|河北省石家庄市|2|1980|2023')"
 expect_error "cnid_regions of an unknown edition" \
   "SELECT count(*) FROM cnid_regions('1900');" "cnid_regions: unknown editions '1900'"
 expect_error "cnid_regions of an integer" "SELECT count(*) FROM cnid_regions(2011);" \
