@@ -34,10 +34,11 @@ constexpr int kLastCode = 660000;
 
 /// The sources in the order that sorts editions of the same month; their names in
 /// the data and in the generated code.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 3> kSources = {{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 4> kSources = {{
     {"mca", "Source::kMca"},
     {"stats", "Source::kStats"},
     {"pcc", "Source::kPcc"},
+    {"cd", "Source::kCd"},
 }};
 
 std::optional<int> SourceRank(std::string_view name) {

@@ -133,7 +133,7 @@ inline constexpr const char* kUnknownField = Mark("'%s' is not one of %s");
 // The region table.
 inline constexpr const char* kRegions = Mark(
     "Region codes to accept: all (default; every code that any edition of GB/T 2260 from "
-    "1980 to 2020 lists), all-history (the same; generate also draws abolished codes), "
+    "1980 to 2023 lists), all-history (the same; generate also draws abolished codes), "
     "2011 (the interactive program's table) or a year (the last edition published in or "
     "before it)");
 inline constexpr const char* kPermits = Mark(

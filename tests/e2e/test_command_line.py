@@ -159,7 +159,7 @@ class CommandLine(unittest.TestCase):
         self.assertEqual(result.returncode, 0)
         records = [json.loads(line) for line in result.stdout.decode("utf-8").splitlines()]
         self.assertEqual([(r["region"], r["in_force"], r["current"]) for r in records],
-                         [("北京市崇文区", [1980, 2009], False), ("北京市密云区", [2015, 2020], True)])
+                         [("北京市崇文区", [1980, 2009], False), ("北京市密云区", [2015, 2023], True)])
         rows = [line.split("\t") for line in cnid("check", stdin=numbers).stdout.decode().splitlines()]
         self.assertEqual([row[7] for row in rows], ["abolished 1980-2009", ""])
         old = cnid("check", "--format", "jsonl", "--regions", "2011", stdin=numbers)
@@ -170,7 +170,7 @@ class CommandLine(unittest.TestCase):
                          [None, None])
 
     def test_numbers_of_every_edition_pass_under_all(self):
-        # One valid number for each code that any edition from 1980 to 2020 lists.
+        # One valid number for each code that any edition from 1980 to 2023 lists.
         with open(HISTORY, encoding="utf-8") as history:
             codes = sorted({line.split("\t")[0] for line in history.read().splitlines()[1:]})
         numbers = "".join(with_check_character(code + "19850615123") + "\n" for code in codes)

@@ -26,6 +26,10 @@ if ! cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/out" >"$scrat
   fail "cpack -G DEB"
   finish
 fi
+# CPack says nothing a packager must look into: no warning, for a developer or not
+# (such as a shared object without a SONAME, which the two modules are by design).
+check "cpack gives no warning (found: $(grep -m1 -i warning "$scratch/cpack.log"))" \
+  bash -c '! grep -qi warning "$1"' _ "$scratch/cpack.log"
 
 # What each package is: its section, its files and links (as find lists them in
 # the unpacked package), and fragments of its Depends, one a line: a package name
@@ -140,6 +144,8 @@ check "cnid's Description names the command line and its commands" \
   "$(dpkg-deb -f "${deb[cnid]}" Description)"
 check "cnid Suggests the opener and the pager" \
   [ "$(dpkg-deb -f "${deb[cnid]}" Suggests)" = "xdg-utils, less" ]
+check "libsqlite3-mod-cnid Suggests the sqlite3 shell, which loads it" \
+  [ "$(dpkg-deb -f "${deb[libsqlite3-mod-cnid]}" Suggests)" = "sqlite3" ]
 # A program linked against libcnid.so.1 gets a Depends on libcnid1 through its shlibs
 # file; dpkg tells the dynamic linker's cache once it is installed.
 check "libcnid1's shlibs file names it for libcnid.so.1" \

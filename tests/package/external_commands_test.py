@@ -464,11 +464,31 @@ def job_packages(job, dependencies):
     return closure
 
 
+def own_names():
+    """The project's name, which is its command's and its Python module's, and the names of
+    its Debian packages, as the top CMakeLists.txt gives them (project(), cnid_package())."""
+    with open(os.path.join(SOURCE, "CMakeLists.txt"), encoding="utf-8") as file:
+        text = file.read()
+    project = re.search(r"^project\((\w+)", text, re.M).group(1)
+    packages = set(re.findall(r"^cnid_package\(\w+ ([a-z0-9][a-z0-9.+-]*)", text, re.M))
+    return project, packages
+
+
+def is_own(command, project):
+    """The project's own command and modules: never an outside dependency, wherever they
+    are found (the build tree, a pip install, the project's own packages)."""
+    module = command[len("module:"):] if command.startswith("module:") else None
+    if module is not None:
+        return module == project or module.startswith(project + ".")
+    return command == project
+
+
 def main():
     if shutil.which("dpkg") is None:
         print("not a Debian system: nothing to check against")
         return 77
-    calls = gather()
+    project, own_packages = own_names()
+    calls = {call: sources for call, sources in gather().items() if not is_own(call[0], project)}
     files = locate({command for command, _ in calls})
     package = owners(set(files.values()))
     minbase = on_minbase(set(package.values()))
@@ -483,7 +503,7 @@ def main():
         shown = "%-24s %-22s %-8s %s" % (command, owner, job, " ".join(sorted(sources)))
         if owner is None:
             failures.append(shown + "  (%s is no package's)" % path)
-        elif owner in allowed[job] or owner in minbase:
+        elif owner in allowed[job] or owner in minbase or owner in own_packages:
             print("ok   " + shown)
         else:
             failures.append(shown + "  (not installed by tools/install-deps.sh %s)" % job)

@@ -18,6 +18,13 @@ check "groff -ww -man -z gives no warning" [ -z "$out" ]
 out="$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)"
 check "man --warnings -l gives no warning" [ -z "$out" ]
 [ -z "$out" ] || echo "$out" >&2
+if [ -z "$english" ]; then
+  # A fresh system sets no locale: the English page renders there too, so it holds no
+  # character beyond ASCII, written or escaped (the Chinese texts are the translation's).
+  out="$(env -u LANG -u LANGUAGE LC_ALL=C MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)"
+  check "man --warnings -l in the POSIX locale gives no warning" [ -z "$out" ]
+  [ -z "$out" ] || echo "$out" >&2
+fi
 
 text="$(LC_ALL=C.UTF-8 MANWIDTH=80 MAN_KEEP_FORMATTING= man -l "$page" 2>/dev/null | LC_ALL=C.UTF-8 col -bx)"
 # wc -L counts the columns a line takes: two for a Chinese character.

@@ -34,6 +34,14 @@ int16_t YearOf(int edition) { return static_cast<int16_t>(rh::kEditions[edition]
 
 bool IsBureau(int edition) { return rh::kEditions[edition].source == rh::Source::kStats; }
 
+/// The Ministry's lists lack the rows that only the Bureau's lists of their time
+/// carry. The Bureau's list of 2023 is kept to its administrative divisions and
+/// stands on its own, as the Bureau's earlier lists do.
+bool IsMinistry(int edition) {
+  const rh::Source source = rh::kEditions[edition].source;
+  return source == rh::Source::kMca || source == rh::Source::kPcc;
+}
+
 std::string_view NameOf(const rh::Period& period) {
   const uint32_t start = rh::kNameStarts[period.name];
   return {rh::kNames + start, rh::kNameStarts[period.name + 1] - start};
@@ -79,10 +87,10 @@ const rh::Period* PeriodAt(std::span<const rh::Period> periods, int edition, int
   for (const rh::Period& period : periods) {
     if (Covers(period, edition)) return &period;
   }
-  if (IsBureau(edition) || bureau < 0) return nullptr;
+  if (!IsMinistry(edition) || bureau < 0) return nullptr;
   const auto ministry_meanwhile = [&](const rh::Period& row) {
     return std::any_of(periods.begin(), periods.end(), [&](const rh::Period& other) {
-      return !IsBureau(other.first) && other.first <= row.last && row.first <= other.last;
+      return IsMinistry(other.first) && other.first <= row.last && row.first <= other.last;
     });
   };
   for (const rh::Period& period : periods) {

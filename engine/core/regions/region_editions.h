@@ -50,8 +50,8 @@ int32_t LatestEditionYear();
 ///   before the first edition).
 /// The Ministry's lists do not carry the "市辖区" grouping rows and the development
 /// zones that the Bureau's list: a Ministry edition lists those as the Bureau's
-/// latest edition up to then lists them (where no Ministry edition of that time
-/// lists the code), and they are in force when the Bureau's latest edition lists them.
+/// latest edition up to then lists them (where no Ministry edition of that time lists
+/// the code). The latest, the Bureau's of 2023, lists neither: they are abolished.
 /// With permits the index reaches up to kLastPermitCode.
 RegionTable BuildRegionTable(const RegionChoice& choice, RegionUse use);
 

@@ -16,6 +16,8 @@ enum class Source : uint8_t {
   kStats,  // the National Bureau of Statistics, 2002 to 2018: also lists the
            // "市辖区" grouping rows and the development zones, which the Ministry does not
   kPcc,    // the Ministry's list as updated at the end of 2020
+  kCd,     // the Bureau's list of 2023, its administrative divisions only: no grouping
+           // rows, no development zones
 };
 
 struct Edition {
@@ -33,7 +35,7 @@ struct Period {
 };
 
 extern const int kEditionCount;
-/// Oldest first; editions of the same month in the order mca, stats, pcc.
+/// Oldest first; editions of the same month in the order mca, stats, pcc, cd.
 extern const Edition kEditions[];
 extern const int kPeriodCount;
 /// By code, then by first edition.

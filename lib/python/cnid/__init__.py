@@ -17,7 +17,7 @@ workers as they are.
 Every function that judges takes the same options:
 
 - regions: the editions of the region codes: 'all' (every code of GB/T 2260 from
-  1980 to 2020), 'all-history', '2011' (the interactive program's table) or a
+  1980 to 2023), 'all-history', '2011' (the interactive program's table) or a
   year (a str or an int);
 - permits: also admit the codes of the residence permits of Hong Kong, Macao
   and Taiwan residents;

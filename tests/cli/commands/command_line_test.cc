@@ -88,7 +88,7 @@ TEST(Check, RecordsCarryTheKeysScriptsRelyOn) {
             "\"region\":\"" +
                 utf8.Convert("北京市朝阳区") +
                 "\","
-                R"("in_force":[1980,2020],"current":true,"birth_date":"1949-12-31",)"
+                R"("in_force":[1980,2023],"current":true,"birth_date":"1949-12-31",)"
                 R"("sex":"f","age":76,"same_birthday":0})");
   EXPECT_EQ(lines[1], std::string(R"({"input":"110105194912310021","valid":false,"errors":[)") +
                           R"({"code":7,"text":")" +
@@ -787,7 +787,7 @@ TEST(Regions, EachChoiceOfEditions) {
   const std::vector<std::string> records = Lines(jsonl.out);
   ASSERT_EQ(records.size(), 2U);
   EXPECT_NE(records[0].find(R"("in_force":[1980,2009],"current":false)"), std::string::npos);
-  EXPECT_NE(records[1].find(R"("in_force":[2015,2020],"current":true)"), std::string::npos);
+  EXPECT_NE(records[1].find(R"("in_force":[2015,2023],"current":true)"), std::string::npos);
   const Outcome year = Cnid({"check", "--format", "jsonl", "--regions", "2015"}, miyun);
   EXPECT_NE(year.out.find(R"("in_force":null,"current":null)"), std::string::npos);
 
@@ -802,6 +802,48 @@ TEST(Regions, EachChoiceOfEditions) {
                                          "\tvalid\t\t110103\t北京市崇文区\t1985-06-15\tm"
                                          "\tabolished 1980-2009");
   EXPECT_EQ(Cnid({"convert", "--regions", "2011"}, "110103850615123\n").status, 1);
+}
+
+// The county-level divisions created from 2021 to 2023, which the Bureau's list of
+// 2023 is the first edition to carry: numbers registered there since are valid from
+// that edition on, and the codes they replaced are no longer current.
+TEST(Regions, DivisionsCreatedFrom2021To2023) {
+  std::string numbers;
+  for (const char* code : {"330113", "330114", "350404", "350405", "350604", "350605", "410308",
+                           "513402", "532302", "610305", "654203", "659012"}) {
+    numbers += WithCheck(std::string(code) + "20220301123") + "\n";
+  }
+  const struct {
+    std::vector<std::string> options;
+    std::string valid;
+    std::string errors;
+  } rows[] = {
+      {{}, "valid", ""},
+      {{"--regions", "all-history"}, "valid", ""},
+      {{"--regions", "2023"}, "valid", ""},
+      {{"--regions", "2020"}, "invalid", "2"},
+      {{"--regions", "2011"}, "invalid", "2"},
+  };
+  for (const auto& row : rows) {
+    std::vector<std::string> args = {"check"};
+    args.insert(args.end(), row.options.begin(), row.options.end());
+    const Outcome outcome = Cnid(args, numbers);
+    const std::string options = ::testing::PrintToString(row.options);
+    EXPECT_EQ(outcome.status, row.errors.empty() ? 0 : 1) << options;
+    const std::vector<std::string> lines = Lines(outcome.out);
+    ASSERT_EQ(lines.size(), 12U) << options;
+    for (const std::string& line : lines) {
+      std::string scratch;
+      EXPECT_EQ(CsvField(line, 2, '\t', scratch), row.valid) << options << " " << line;
+      EXPECT_EQ(CsvField(line, 3, '\t', scratch), row.errors) << options << " " << line;
+    }
+  }
+  const Outcome xiacheng =
+      Cnid({"check", "--encoding", "gbk"}, WithCheck("33010320200301123") + "\n");
+  EXPECT_EQ(xiacheng.status, 0);
+  std::string scratch;
+  EXPECT_EQ(CsvField(Lines(xiacheng.out).at(0), 5, '\t', scratch), "浙江省杭州市下城区");
+  EXPECT_EQ(CsvField(Lines(xiacheng.out).at(0), 8, '\t', scratch), "abolished 1980-2020");
 }
 
 TEST(Regions, ChoicesThatNameNoEditionAreUsageErrors) {

@@ -25,17 +25,17 @@ TEST(RegionsCommand, OneRowACodeWithItsLevelAndYears) {
     std::string code;
     std::string row;
   } rows[] = {
-      {{"--regions", "2011"}, "110000", "110000\t北京市\tprovince\t1980\t2020\tcurrent"},
-      {{"--regions", "2011"}, "130100", "130100\t河北省石家庄市\tprefecture\t1980\t2020\tcurrent"},
+      {{"--regions", "2011"}, "110000", "110000\t北京市\tprovince\t1980\t2023\tcurrent"},
+      {{"--regions", "2011"}, "130100", "130100\t河北省石家庄市\tprefecture\t1980\t2023\tcurrent"},
       {{"--regions", "2011"}, "110103", ""},
       {{"--regions", "2009"}, "110103", "110103\t北京市崇文区\tcounty\t1980\t2009\tabolished"},
       {{}, "110103", "110103\t北京市崇文区\tcounty\t1980\t2009\tabolished"},
       {{"--regions", "2014"}, "110118", ""},
-      {{"--regions", "2015"}, "110118", "110118\t北京市密云区\tcounty\t2015\t2020\tcurrent"},
+      {{"--regions", "2015"}, "110118", "110118\t北京市密云区\tcounty\t2015\t2023\tcurrent"},
       {{}, "810000", ""},
       {{"--regions", "2011", "--permits"},
        "810000",
-       "810000\t港澳台居民居住证（香港居民）\tprovince\t2018\t2020\tcurrent"},
+       "810000\t港澳台居民居住证（香港居民）\tprovince\t2018\t2023\tcurrent"},
   };
   for (const auto& row : rows) {
     std::vector<std::string> args = {"regions", "--encoding", "gbk"};
@@ -64,14 +64,14 @@ TEST(RegionsCommand, HeaderFormatsAndCharacterSets) {
   } rows[] = {
       {{"--output-header"},
        "region_code\tregion\tlevel\tfirst_year\tlast_year\tstatus\n"
-       "110000\t\xE5\x8C\x97\xE4\xBA\xAC\xE5\xB8\x82\tprovince\t1980\t2020\tcurrent\n"},
+       "110000\t\xE5\x8C\x97\xE4\xBA\xAC\xE5\xB8\x82\tprovince\t1980\t2023\tcurrent\n"},
       {{"--output-header", "--format", "csv", "--crlf", "--encoding", "gbk"},
        "region_code,region,level,first_year,last_year,status\r\n"
-       "110000,北京市,province,1980,2020,current\r\n"},
+       "110000,北京市,province,1980,2023,current\r\n"},
       {{"--output-header", "--format", "jsonl", "--encoding", "gbk"},
        R"({"region_code":"110000","region":")"
        "\xE5\x8C\x97\xE4\xBA\xAC\xE5\xB8\x82"
-       R"(","level":"province","first_year":1980,"last_year":2020,"status":"current"})"
+       R"(","level":"province","first_year":1980,"last_year":2023,"status":"current"})"
        "\n"},
   };
   for (const auto& row : rows) {

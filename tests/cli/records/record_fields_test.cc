@@ -105,7 +105,7 @@ TEST(Records, FieldsAreWrittenByEveryCommand) {
        {"北京市朝阳区\t76\t0\t", "\t\t\tX"}},
       {{"check", "--clean", "--fields", "cleaned,in_force,current,sex"},
        "１１０１０５１９４９１２３１００２Ｘ",
-       {kValid + "\t1980-2020\ttrue\tf"}},
+       {kValid + "\t1980-2023\ttrue\tf"}},
       // Annotated rows gain the chosen fields, the number's own left out.
       {{"check", "--annotate", "--column", "2", "--header", "--fields", "input,valid,age"},
        "name,id\nLi," + kValid + "\n",

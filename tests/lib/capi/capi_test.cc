@@ -554,14 +554,14 @@ TEST(CApi, ListsTheRegionsOfTheChosenEditions) {
     EXPECT_STREQ(cnid_region_name(table.get(), region.code), region.name);
     EXPECT_EQ(region.level, region.code % 10000 == 0 ? 1 : region.code % 100 == 0 ? 2 : 3);
     EXPECT_TRUE(region.first_year >= 1980 && region.first_year <= region.last_year &&
-                region.last_year <= 2020)
+                region.last_year <= 2023)
         << region.code;
   }
   EXPECT_EQ(cnid_region_name(table.get(), 110100), nullptr);
   EXPECT_EQ(cnid_region_name(table.get(), -5), nullptr);
 
   const TableHandle all = Open("all");
-  EXPECT_EQ(cnid_region_count(all.get()), 7074U);
+  EXPECT_EQ(cnid_region_count(all.get()), 7092U);
   const TableHandle permits = Open("all", 1);
   EXPECT_NE(cnid_region_name(permits.get(), 810000), nullptr);
   EXPECT_EQ(cnid_region_name(all.get(), 810000), nullptr);

@@ -185,8 +185,8 @@ expect "cnid_regions('2011') is the interactive program's table" \
   "SELECT count(*) FROM cnid_regions('2011');" "3503"
 expect "cnid_regions' columns" \
   "SELECT * FROM cnid_regions('2011') WHERE region_code IN ('110000', '130100', '110105');" \
-  "$(printf '%s\n' '110000|北京市|province|1980|2020|current' \
-    '110105|北京市朝阳区|county|1980|2020|current' '130100|河北省石家庄市|prefecture|1980|2020|current')"
+  "$(printf '%s\n' '110000|北京市|province|1980|2023|current' \
+    '110105|北京市朝阳区|county|1980|2023|current' '130100|河北省石家庄市|prefecture|1980|2023|current')"
 expect "a code is looked up as text, whatever its type" \
   "SELECT count(*) FROM cnid_regions WHERE region_code = 110105; \
    SELECT count(*) FROM cnid_regions WHERE region_code = '11010'; \

@@ -77,20 +77,22 @@ TEST(RegionEditions, EveryCodeWithItsLatestNameAndYearsInForce) {
       // Listed in 2011, abolished since.
       {110228, "北京市密云县", {1980, 2015, false}},
       // Listed only after 2011.
-      {110118, "北京市密云区", {2015, 2020, true}},
+      {110118, "北京市密云区", {2015, 2023, true}},
       // Renamed: the latest edition's name.
-      {130502, "河北省邢台市襄都区", {1983, 2020, true}},
-      {210112, "辽宁省沈阳市浑南区", {1980, 2020, true}},
+      {130502, "河北省邢台市襄都区", {1983, 2023, true}},
+      {210112, "辽宁省沈阳市浑南区", {1980, 2023, true}},
+      // Listed in 2020, merged into 临平区 and 钱塘区 in 2021.
+      {330103, "浙江省杭州市下城区", {1980, 2020, false}},
       // A code given to another unit: the later unit's name.
-      {370901, "山东省泰安市市辖区", {1985, 2020, true}},
-      // The latest edition misspells this grouping row; the name comes from the one before.
-      {419000, "河南省省直辖县级行政区划", {2008, 2020, true}},
-      // Grouping rows and development zones only the Bureau lists are in force
-      // while its latest list has them.
-      {130101, "河北省石家庄市市辖区", {2002, 2020, true}},
-      {330301, "浙江省温州市市辖区", {1980, 2020, true}},
+      {370901, "山东省泰安市市辖区", {1985, 2018, false}},
+      // The grouping row of the county-level units directly under the province.
+      {419000, "河南省省直辖县级行政区划", {2008, 2023, true}},
+      // Grouping rows and development zones only the Bureau's lists to 2018 carry:
+      // the Bureau's list of 2023, kept to administrative divisions, no longer lists them.
+      {130101, "河北省石家庄市市辖区", {2002, 2018, false}},
+      {130171, "河北省石家庄市石家庄高新技术产业开发区", {2018, 2018, false}},
       // Unchanged since the first edition.
-      {110101, "北京市东城区", {1980, 2020, true}},
+      {110101, "北京市东城区", {1980, 2023, true}},
   };
   const RegionTable& all = Table(RegionEditions::kAll);
   for (const auto& row : rows) {
@@ -150,6 +152,11 @@ TEST(RegionEditions, YearsChooseTheLastEditionPublishedInOrBeforeThem) {
       // Never codes.
       {2015, 110100, false},
       {2020, 710000, false},
+      // The Bureau's list of 2023 carries no grouping row and no development zone,
+      // but every county-level city (81 and up).
+      {2023, 130101, false},
+      {2023, 130171, false},
+      {2023, 130181, true},
   };
   for (const auto& row : rows) {
     EXPECT_EQ(YearTable(row.year).Lookup(row.code).has_value(), row.listed)
@@ -187,7 +194,7 @@ TEST(RegionEditions, PermitsOfHongKongMacaoAndTaiwanResidents) {
     }
   }
   EXPECT_EQ(Table(RegionEditions::kAll, RegionUse::kLookup, true).InForceOf(810000),
-            (InForce{2018, 2020, true}));
+            (InForce{2018, 2023, true}));
   EXPECT_EQ(Name(YearTable(2015, true), 820000), "港澳台居民居住证（澳门居民）");
   ErrorList errors;
   const std::string number = "81000019900101001";
@@ -227,7 +234,51 @@ TEST(RegionEditions, ParsesTheCommandLinesChoice) {
     EXPECT_FALSE(choice->permits);
   }
   EXPECT_EQ(FirstEditionYear(), 1980);
-  EXPECT_EQ(LatestEditionYear(), 2020);
+  EXPECT_EQ(LatestEditionYear(), 2023);
+}
+
+// The county-level divisions created from 2021 to 2023, which the Bureau's list of
+// 2023 is the first to carry: their numbers are valid by every choice from 2023 on
+// and refused by the editions before.
+TEST(RegionEditions, DivisionsCreatedFrom2021To2023) {
+  const struct {
+    int32_t code;
+    const char* name;
+  } created[] = {
+      {330113, "浙江省杭州市临平区"},
+      {330114, "浙江省杭州市钱塘区"},
+      {350404, "福建省三明市三元区"},
+      {350405, "福建省三明市沙县区"},
+      {350604, "福建省漳州市龙海区"},
+      {350605, "福建省漳州市长泰区"},
+      {410308, "河南省洛阳市孟津区"},
+      {513402, "四川省凉山彝族自治州会理市"},
+      {532302, "云南省楚雄彝族自治州禄丰市"},
+      {610305, "陕西省宝鸡市凤翔区"},
+      {654203, "新疆维吾尔自治区塔城地区沙湾市"},
+      {659012, "新疆维吾尔自治区自治区直辖县级行政区划白杨市"},
+  };
+  const RegionTable table_2023 = YearTable(2023);
+  const RegionTable table_2020 = YearTable(2020);
+  for (const auto& row : created) {
+    const std::string digits = std::to_string(row.code) + "20220301" + "123";
+    const std::string number = digits + testing::ReferenceCheck(digits);
+    for (const RegionTable* accepting :
+         {&Table(RegionEditions::kAll), &Table(RegionEditions::kAll, RegionUse::kDraw),
+          &Table(RegionEditions::kAllHistory), &table_2023}) {
+      ErrorList errors;
+      EXPECT_EQ(Validate(number, *accepting, errors).where, row.name) << number;
+      EXPECT_TRUE(errors.empty()) << number;
+    }
+    EXPECT_EQ(Table(RegionEditions::kAll).InForceOf(row.code), (InForce{2023, 2023, true}))
+        << row.code;
+    for (const RegionTable* refusing : {&table_2020, &Interactive()}) {
+      ErrorList errors;
+      Validate(number, *refusing, errors);
+      ASSERT_EQ(errors.count(), 1) << number;
+      EXPECT_EQ(errors.at(1), ErrorNumber::kRegionUnknown) << number;
+    }
+  }
 }
 
 /// Every code of the committed history (data/gb2260-history.tsv).
