@@ -63,7 +63,8 @@ declare -A files=(
     ./usr/share/man/man3/cnid.3.gz"
   [python3-cnid]="./usr/lib/python3/dist-packages/cnid/__init__.py
     ./usr/lib/python3/dist-packages/cnid/$module ./usr/lib/python3/dist-packages/cnid/_cnid.pyi
-    ./usr/lib/python3/dist-packages/cnid/py.typed $(docs python3-cnid)"
+    ./usr/lib/python3/dist-packages/cnid/faker.py ./usr/lib/python3/dist-packages/cnid/py.typed
+    $(docs python3-cnid)"
   [libsqlite3-mod-cnid]="./usr/lib/sqlite3/cnid.so $(docs libsqlite3-mod-cnid)"
   [$postgres]=".$pg_libdir/cnid.so .$pg_extdir/cnid.control .$pg_extdir/cnid--1.0.sql
     $(docs "$postgres")"

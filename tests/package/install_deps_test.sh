@@ -41,7 +41,7 @@ chmod +x "$fakes"/*
 
 build_list="cmake g++ make libncurses-dev libcli11-dev gettext"
 # What make package builds the Python module and the SQLite extension with.
-bindings="python3-dev pybind11-dev python3-pybind11 libsqlite3-dev emscripten nodejs npm"
+bindings="python3-dev pybind11-dev python3-pybind11 libsqlite3-dev postgresql-server-dev-15 emscripten nodejs npm"
 everything="$(bash "$script" --list test | tr '\n' ' ')"
 
 # run UID MODE [VAR=VALUE...]: runs the script on the make-believe machine; sets

@@ -44,7 +44,7 @@ expected+=" ./$libdir/libcnid.a ./$libdir/libcnid.so.1.0.0 ./$libdir/pkgconfig/c
 # PostgreSQL extensions, which the test build always makes.
 module="$(cd "$build/lib/python/cnid" 2>/dev/null && ls _cnid*.so)"
 python="./lib/python3/dist-packages/cnid"
-expected+=" $python/__init__.py $python/$module $python/_cnid.pyi $python/py.typed"
+expected+=" $python/__init__.py $python/$module $python/_cnid.pyi $python/faker.py $python/py.typed"
 expected+=" ./lib/sqlite3/cnid.so"
 # The PostgreSQL extension, where the server's pg_config says, under the prefix.
 pg_libdir="$(pg_config --pkglibdir)"

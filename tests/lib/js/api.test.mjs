@@ -67,17 +67,17 @@ for (const rules of ['menu', 'strict']) {
 
 test('a batch with texts that are not ASCII judges each text whole', () => {
   // Texts of two, three and four bytes a character between valid numbers, with the
-  // findings of their characters (a full-width digit is a character that is not a
-  // digit): a text cut at its characters' count instead of its bytes' would be
+  // findings of their characters, one position each (a full-width digit is a
+  // character that is not a digit): a text cut at its characters' count instead of its bytes' would be
   // judged on the wrong characters, a misplaced end would spoil its neighbours.
   const cases = [
     [VALID, []],
-    ['北京市11010519491231002X', [1, 3, 15]],
-    ['１１0105194912310０2X', [1, 8, 9, 12]],
+    ['北京市11010519491231002X', [1, 8, 9, 12, 15]],
+    ['１１0105194912310０2X', [1, 5]],
     [VALID, []],
     ['é', [1, 3, 5, 6, 15]],
-    ['😀11010519491231002X', [1, 8, 9, 12, 15]],
-    ['1101051949123１002X', [3, 5]],
+    ['😀11010519491231002X', [1, 9, 15]],
+    ['1101051949123１002X', [3]],
     [VALID, []],
   ];
   const texts = cases.map(([text]) => text);
