@@ -33,18 +33,6 @@ struct RegionRow {
 constexpr std::string_view kColumns[] = {"region_code", "region",    "level",
                                          "first_year",  "last_year", "status"};
 
-std::string_view LevelName(RegionLevel level) {
-  switch (level) {
-    case RegionLevel::kProvince:
-      return "province";
-    case RegionLevel::kPrefecture:
-      return "prefecture";
-    case RegionLevel::kCounty:
-      return "county";
-  }
-  return "";
-}
-
 std::string_view StatusName(const RegionTable::InForce& in_force) {
   return in_force.current ? "current" : "abolished";
 }

@@ -187,6 +187,11 @@ const char* cnid_region_name(const cnid_table* table, long code) {
   return table->NameOf(static_cast<int32_t>(code));
 }
 
+const char* cnid_level_name(int level) {
+  if (level < 1 || level > 3) return nullptr;
+  return cnid::LevelName(static_cast<cnid::RegionLevel>(level - 1));
+}
+
 int cnid_check(const cnid_table* table, const char* text, size_t len, int rules,
                cnid_verdict* out) {
   return Check(table, text, len, rules, cnid::LocalDateNow(), out);

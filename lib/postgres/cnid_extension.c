@@ -387,17 +387,6 @@ Datum cnid_to18_text(PG_FUNCTION_ARGS) {
 /* cnid_regions(editions): the rows of `cnid regions`, with its columns.    */
 /* ------------------------------------------------------------------------ */
 
-static const char* LevelName(int level) {
-  switch (level) {
-    case 1:
-      return "province";
-    case 2:
-      return "prefecture";
-    default:
-      return "county";
-  }
-}
-
 /* The year of the latest edition: a code it lists is current, any other abolished. */
 static int LatestEdition(void) {
   static int latest = 0;
@@ -429,7 +418,7 @@ Datum cnid_regions(PG_FUNCTION_ARGS) {
     cnid_region_at(table, i, &region);
     values[0] = PointerGetDatum(cstring_to_text(psprintf("%06ld", region.code)));
     values[1] = PointerGetDatum(ServerText(region.name));
-    values[2] = PointerGetDatum(cstring_to_text(LevelName(region.level)));
+    values[2] = PointerGetDatum(cstring_to_text(cnid_level_name(region.level)));
     values[3] = Int32GetDatum(region.first_year);
     values[4] = Int32GetDatum(region.last_year);
     values[5] =

@@ -599,14 +599,13 @@ py::dict CheckColumns(py::handle texts, py::handle regions, bool permits, const 
 /// current (listed in the latest edition).
 py::dict RegionColumns(py::handle editions, bool permits) {
   const OpenedTable& opened = TableFor(editions, permits);
-  static const char* const kLevels[] = {"", "province", "prefecture", "county"};
   py::list codes, names, levels, first_years, last_years, current;
   for (size_t i = 0; i < opened.table.RegionCount(); ++i) {
     const cnid_region region = *opened.table.RegionAt(i);
     const bool known = region.first_year != 0;
     codes.append(std::to_string(region.code));
     names.append(region.name);
-    levels.append(kLevels[region.level]);
+    levels.append(cnid_level_name(region.level));
     first_years.append(known ? py::object(py::int_(region.first_year)) : py::none());
     last_years.append(known ? py::object(py::int_(region.last_year)) : py::none());
     current.append(known ? py::object(py::bool_(region.last_year == opened.latest_year))

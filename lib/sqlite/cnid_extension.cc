@@ -468,17 +468,6 @@ int RegionsEof(sqlite3_vtab_cursor* base) {
   return cursor->index >= cursor->end;
 }
 
-const char* LevelName(int level) {
-  switch (level) {
-    case 1:
-      return "province";
-    case 2:
-      return "prefecture";
-    default:
-      return "county";
-  }
-}
-
 int RegionsColumn(sqlite3_vtab_cursor* base, sqlite3_context* context, int column) {
   const auto* cursor = reinterpret_cast<RegionsCursor*>(base);
   const cnid_region& region = cursor->region;
@@ -493,7 +482,7 @@ int RegionsColumn(sqlite3_vtab_cursor* base, sqlite3_context* context, int colum
       sqlite3_result_text(context, region.name, -1, SQLITE_STATIC);
       break;
     case kLevel:
-      sqlite3_result_text(context, LevelName(region.level), -1, SQLITE_STATIC);
+      sqlite3_result_text(context, cnid_level_name(region.level), -1, SQLITE_STATIC);
       break;
     // A code that no edition lists (a residence permit's) has no years.
     case kFirstYear:

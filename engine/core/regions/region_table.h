@@ -124,6 +124,20 @@ constexpr RegionLevel LevelOf(int32_t code) {
   return code % 100 == 0 ? RegionLevel::kPrefecture : RegionLevel::kCounty;
 }
 
+/// The level's name in every table of codes the system writes (`cnid regions`,
+/// the library's rows and every binding's), chosen so that they join.
+constexpr const char* LevelName(RegionLevel level) {
+  switch (level) {
+    case RegionLevel::kProvince:
+      return "province";
+    case RegionLevel::kPrefecture:
+      return "prefecture";
+    case RegionLevel::kCounty:
+      return "county";
+  }
+  return "";
+}
+
 }  // namespace cnid
 
 #endif  // CNID_CORE_REGIONS_REGION_TABLE_H_

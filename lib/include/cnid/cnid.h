@@ -110,6 +110,9 @@ CNID_API int cnid_region_at(const cnid_table* table, size_t index, cnid_region* 
 
 /* The name of region `code` (UTF-8), NULL when the table does not list it. */
 CNID_API const char* cnid_region_name(const cnid_table* table, long code);
+/* The name of a cnid_region's `level` (1 "province", 2 "prefecture", 3 "county"),
+ * as `cnid regions` and every binding write it; NULL for any other number. */
+CNID_API const char* cnid_level_name(int level);
 
 /* Judges the `len` bytes of `text` (UTF-8) by `rules`, with the age on today's
  * local date: 1 valid, 0 invalid, CNID_MISUSE. */

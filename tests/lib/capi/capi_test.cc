@@ -574,4 +574,17 @@ TEST(CApi, VersionIsTheHeaders) {
       << version;
 }
 
+TEST(CApi, LevelNamesAreThoseOfTheCommandLine) {
+  const char* const expected[] = {nullptr, "province", "prefecture", "county", nullptr};
+  for (int level = 0; level <= 4; ++level) {
+    const char* name = cnid_level_name(level);
+    if (expected[level] == nullptr) {
+      EXPECT_EQ(name, nullptr) << level;
+    } else {
+      ASSERT_NE(name, nullptr) << level;
+      EXPECT_STREQ(name, expected[level]);
+    }
+  }
+}
+
 }  // namespace
