@@ -74,7 +74,6 @@ int CheckJudging(const cnid_table* table, const char* text, int rules,
 
 int Check(const cnid_table* table, const char* text, size_t len, int rules,
           const std::optional<cnid::LocalDate>& today, cnid_verdict* out) {
-  cnid::lib::ForgetLastError();
   if (out == nullptr) return Misuse("the place for the result is NULL");
   cnid::Rules chosen{};
   if (const int misuse = CheckJudging(table, text, rules, today, chosen)) return misuse;
@@ -84,7 +83,6 @@ int Check(const cnid_table* table, const char* text, size_t len, int rules,
 
 int IsValid(const cnid_table* table, const char* text, size_t len, int rules,
             const std::optional<cnid::LocalDate>& today) {
-  cnid::lib::ForgetLastError();
   cnid::Rules chosen{};
   if (const int misuse = CheckJudging(table, text, rules, today, chosen)) return misuse;
   return cnid::lib::Passes(cnid::lib::ReadNumber({text, len}, chosen), chosen, *today,
@@ -107,7 +105,6 @@ const char* cnid_version(void) { return CNID_LIBRARY_VERSION; }
 const char* cnid_last_error(void) { return cnid::lib::LastError(); }
 
 cnid_table* cnid_table_open(const char* editions, int permits) {
-  cnid::lib::ForgetLastError();
   if (editions == nullptr) {
     Misuse("the editions are NULL");
     return nullptr;
@@ -135,7 +132,6 @@ size_t cnid_region_count(const cnid_table* table) {
 }
 
 int cnid_region_at(const cnid_table* table, size_t index, cnid_region* out) {
-  cnid::lib::ForgetLastError();
   if (table == nullptr) return Misuse("the table is NULL");
   if (out == nullptr) return Misuse("the place for the result is NULL");
   if (!table->RegionAt(index, *out)) return Misuse("the index lies beyond the table's codes");
@@ -183,7 +179,6 @@ const char* cnid_finding_text(int number, int lang) {
 
 int cnid_to18(const cnid_table* table, const char* text, size_t len, int century, char out[19],
               cnid_verdict* findings) {
-  cnid::lib::ForgetLastError();
   if (const int misuse = CheckArguments(table, text, out)) return misuse;
   const cnid::LocalDate today = cnid::LocalDateNow();
   std::optional<cnid::CenturyRule> rule;
@@ -204,7 +199,6 @@ int cnid_to18(const cnid_table* table, const char* text, size_t len, int century
 
 int cnid_to15(const cnid_table* table, const char* text, size_t len, int rules, char out[16],
               cnid_verdict* findings) {
-  cnid::lib::ForgetLastError();
   if (const int misuse = CheckArguments(table, text, out)) return misuse;
   const auto chosen = RulesOf(rules);
   if (!chosen) return Misuse("rules must be CNID_RULES_STRICT or CNID_RULES_MENU");
