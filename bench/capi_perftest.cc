@@ -3,7 +3,8 @@
 // The numbers are the lines of the file named by CNID_BENCH_NUMBERS, or else
 // 100,000 made by the library's generator with a fixed seed, half of them valid
 // and half spoilt in every way it knows. Both sides give the findings and the
-// holder's facts; cnid_is_valid gives the findings alone.
+// holder's facts; cnid_is_valid gives the findings alone, and is held to the
+// same judging called inline.
 
 #include <cstdlib>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include "cli/records/number_judge.h"
 #include "cnid/cnid.h"
 #include "engine/base/local_date.h"
+#include "engine/core/judge.h"
 #include "engine/core/regions/region_editions.h"
 
 namespace {
@@ -86,6 +88,39 @@ void BM_CnidIsValid(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(numbers.size()));
 }
 BENCHMARK(BM_CnidIsValid)->Unit(benchmark::kMillisecond);
+
+/// The same question with the day read from the clock, as SQLite's cnid_valid
+/// asks it of every row.
+void BM_CnidIsValidToday(benchmark::State& state) {
+  const auto& numbers = Numbers(Table());
+  long valid = 0;
+  for (auto _ : state) {
+    for (const std::string& number : numbers) {
+      valid += cnid_is_valid(Table(), number.data(), number.size(), CNID_RULES_STRICT);
+    }
+  }
+  benchmark::DoNotOptimize(valid);
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(numbers.size()));
+}
+BENCHMARK(BM_CnidIsValidToday)->Unit(benchmark::kMillisecond);
+
+/// The yardstick of cnid_is_valid: the same judging called inline, on a table
+/// of the same editions, with no library call between.
+void BM_InlinePasses(benchmark::State& state) {
+  const auto& numbers = Numbers(Table());
+  const cnid::RegionTable table =
+      cnid::BuildRegionTable({.editions = cnid::RegionEditions::kAll}, cnid::RegionUse::kLookup);
+  const cnid::LocalDate today{2026, 12, 13, 0};
+  long valid = 0;
+  for (auto _ : state) {
+    for (const std::string& number : numbers) {
+      valid += cnid::Passes({number, number.size()}, table, today, cnid::Rules::kStrict) ? 1 : 0;
+    }
+  }
+  benchmark::DoNotOptimize(valid);
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(numbers.size()));
+}
+BENCHMARK(BM_InlinePasses)->Unit(benchmark::kMillisecond);
 
 void BM_CommandLineJudge(benchmark::State& state) {
   const auto& numbers = Numbers(Table());

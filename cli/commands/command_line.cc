@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <array>
 #include <new>
 #include <string>
 #include <system_error>
@@ -93,6 +94,39 @@ void TranslateParserWords(CLI::App& cnid) {
   cnid.option_defaults()->group(Tr(help::kOptionsHeading));
 }
 
+/// A command of cnid by the name its first argument gives it, and how to add it.
+struct CommandMaker {
+  std::string_view name;
+  Command (*add)(CLI::App& cnid);
+};
+
+/// Every command, in the order the help lists them.
+constexpr std::array<CommandMaker, 6> kCommandMakers = {{
+    {"check", AddCheckCommand},
+    {"info", AddInfoCommand},
+    {"convert", AddConvertCommand},
+    {"generate", AddGenerateCommand},
+    {"regions", AddRegionsCommand},
+    {"help", AddHelpCommand},
+}};
+
+/// The commands the arguments may need, added to `cnid`. Only a run of one
+/// command, named first, knows that no other command is asked about: it gets its
+/// own options alone, since making the options of every command is a good part
+/// of the start of a short run. Help, the version, a misspelt or missing command
+/// see them all.
+std::vector<Command> AddCommands(CLI::App& cnid, std::span<const char* const> args) {
+  std::vector<Command> commands;
+  for (const CommandMaker& maker : kCommandMakers) {
+    if (!args.empty() && maker.name == args[0] && maker.name != "help") {
+      commands.push_back(maker.add(cnid));
+      return commands;
+    }
+  }
+  for (const CommandMaker& maker : kCommandMakers) commands.push_back(maker.add(cnid));
+  return commands;
+}
+
 }  // namespace
 
 int RunCommandLine(std::span<const char* const> args, std::string_view version,
@@ -104,10 +138,7 @@ int RunCommandLine(std::span<const char* const> args, std::string_view version,
   cnid.footer(Tr(help::kProgramFooter));
   cnid.require_subcommand(0, 1);
 
-  const std::vector<Command> commands = {
-      AddCheckCommand(cnid),    AddInfoCommand(cnid),    AddConvertCommand(cnid),
-      AddGenerateCommand(cnid), AddRegionsCommand(cnid), AddHelpCommand(cnid),
-  };
+  const std::vector<Command> commands = AddCommands(cnid, args);
   for (const Command& command : commands) {
     command.parser->set_help_flag("-h,--help", Tr(help::kHelpOption));
     command.parser->group(Tr(help::kCommandsHeading));

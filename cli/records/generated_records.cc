@@ -54,9 +54,9 @@ void GeneratedRecords::Add(const GeneratedNumber& made) {
   } else if (records_) {
     AddRecord(made);
   } else {
-    line_.assign(made.number.text());
-    line_ += layout_.output.crlf ? "\r\n" : "\n";
-    out_.Write(line_);
+    // Straight into the output's buffer: the number's characters are made already.
+    out_.Write(made.number.text());
+    out_.Write(layout_.output.crlf ? "\r\n" : "\n");
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -11,9 +12,25 @@
 
 namespace cnid::cli {
 
-void OutputStream::Write(std::string_view bytes) {
-  buffer_ += bytes;
-  if (buffer_.size() >= kBlockBytes) Flush();
+void OutputStream::Spill(std::string_view bytes) {
+  if (!block_) {
+    block_ = std::make_unique_for_overwrite<char[]>(kBlockBytes);
+    room_ = kBlockBytes;
+    if (bytes.size() < room_) {
+      Write(bytes);
+      return;
+    }
+  }
+  const size_t topping = std::min(room_, bytes.size());
+  std::memcpy(block_.get() + (kBlockBytes - room_), bytes.data(), topping);
+  room_ -= topping;
+  bytes.remove_prefix(topping);
+  Flush();
+  if (bytes.size() >= kBlockBytes) {
+    WriteAll(bytes);
+  } else {
+    Write(bytes);
+  }
 }
 
 void OutputStream::WriteNow(std::string_view bytes) {
@@ -22,9 +39,9 @@ void OutputStream::WriteNow(std::string_view bytes) {
 }
 
 void OutputStream::Flush() {
-  if (buffer_.empty()) return;
-  WriteAll(buffer_);
-  buffer_.clear();
+  if (!block_ || room_ == kBlockBytes) return;
+  WriteAll({block_.get(), kBlockBytes - room_});
+  room_ = kBlockBytes;
 }
 
 void OutputStream::WriteAll(std::string_view bytes) const {

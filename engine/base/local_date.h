@@ -15,9 +15,10 @@ struct LocalDate {
 
 /// Today's date on the process's clock in its time zone: the one reading of
 /// today for every front end; whoever is given a day of judging passes that in
-/// instead. The time zone's rules are consulted once a second at most:
-/// time() is read from the kernel's shared page without a system call, while
-/// localtime_r takes a lock, and within one second the date cannot change.
+/// instead. The time zone's rules are consulted about once a second, for the
+/// whole process: time() is read from the kernel's shared page without a system
+/// call, while localtime_r takes a lock, and within one second the date cannot
+/// change.
 LocalDate LocalDateNow();
 
 }  // namespace cnid

@@ -9,12 +9,10 @@ namespace cnid::lib {
 namespace {
 
 // Each thread has its own, so that concurrent calls on one table never see each
-// other's failures; a success only clears it, which allocates nothing.
+// other's failures.
 thread_local std::string last_error;
 
 }  // namespace
-
-void ForgetLastError() { last_error.clear(); }
 
 int Misuse(std::string_view why) {
   last_error = why;

@@ -5,11 +5,10 @@
 
 namespace cnid::lib {
 
-/// Forgets the last call's failure on this thread: every entry point that can
-/// fail starts with it, so that cnid_last_error() speaks of the last call.
-void ForgetLastError();
-
-/// Records why the current call fails and returns CNID_MISUSE.
+/// Records why the current call fails and returns CNID_MISUSE. Only a failure
+/// writes the thread's text: a call that succeeds leaves it alone, so that the
+/// judging of a number touches no thread-local storage, which a library loaded
+/// at run time reaches only through a call.
 int Misuse(std::string_view why);
 
 /// The text of cnid_last_error() on this thread.

@@ -74,7 +74,6 @@ int CheckJudging(const cnid_table* table, const char* text, int rules,
 
 int Check(const cnid_table* table, const char* text, size_t len, int rules,
           const std::optional<cnid::LocalDate>& today, cnid_verdict* out) {
-  cnid::lib::ForgetLastError();
   if (out == nullptr) return Misuse("the place for the result is NULL");
   cnid::Rules chosen{};
   if (const int misuse = CheckJudging(table, text, rules, today, chosen)) return misuse;
@@ -84,7 +83,6 @@ int Check(const cnid_table* table, const char* text, size_t len, int rules,
 
 int IsValid(const cnid_table* table, const char* text, size_t len, int rules,
             const std::optional<cnid::LocalDate>& today) {
-  cnid::lib::ForgetLastError();
   cnid::Rules chosen{};
   if (const int misuse = CheckJudging(table, text, rules, today, chosen)) return misuse;
   return cnid::lib::Passes(cnid::lib::ReadNumber({text, len}, chosen), chosen, *today,
@@ -102,7 +100,6 @@ void WriteResult(int converted, const std::string& result, char* out, size_t roo
 /// day the calendar lacks, which is a misuse).
 int ToEighteen(const cnid_table* table, const char* text, size_t len, int century,
                const std::optional<cnid::LocalDate>& today, char* out, cnid_verdict* findings) {
-  cnid::lib::ForgetLastError();
   if (const int misuse = CheckArguments(table, text, out)) return misuse;
   if (!today) return Misuse("today is not a day of the calendar");
   std::optional<cnid::CenturyRule> rule;
@@ -124,7 +121,6 @@ int ToEighteen(const cnid_table* table, const char* text, size_t len, int centur
 /// cnid_to15 and cnid_to15_on, whose arguments are checked as cnid_check's are.
 int ToFifteen(const cnid_table* table, const char* text, size_t len, int rules,
               const std::optional<cnid::LocalDate>& today, char* out, cnid_verdict* findings) {
-  cnid::lib::ForgetLastError();
   if (out == nullptr) return Misuse("the place for the result is NULL");
   cnid::Rules chosen{};
   if (const int misuse = CheckJudging(table, text, rules, today, chosen)) return misuse;
@@ -147,7 +143,6 @@ const char* cnid_version(void) { return CNID_LIBRARY_VERSION; }
 const char* cnid_last_error(void) { return cnid::lib::LastError(); }
 
 cnid_table* cnid_table_open(const char* editions, int permits) {
-  cnid::lib::ForgetLastError();
   if (editions == nullptr) {
     Misuse("the editions are NULL");
     return nullptr;
@@ -175,7 +170,6 @@ size_t cnid_region_count(const cnid_table* table) {
 }
 
 int cnid_region_at(const cnid_table* table, size_t index, cnid_region* out) {
-  cnid::lib::ForgetLastError();
   if (table == nullptr) return Misuse("the table is NULL");
   if (out == nullptr) return Misuse("the place for the result is NULL");
   if (!table->RegionAt(index, *out)) return Misuse("the index lies beyond the table's codes");

@@ -127,7 +127,6 @@ extern "C" {
 
 cnid_generator* cnid_generator_open(const cnid_table* table,
                                     const cnid_generator_options* options) {
-  cnid::lib::ForgetLastError();
   if (table == nullptr) {
     Misuse("the table is NULL");
     return nullptr;
@@ -154,7 +153,6 @@ cnid_generator* cnid_generator_open(const cnid_table* table,
 }
 
 int cnid_generator_next(cnid_generator* generator, char out[19]) {
-  cnid::lib::ForgetLastError();
   if (generator == nullptr) return Misuse("the generator is NULL");
   if (out == nullptr) return Misuse("the place for the number is NULL");
   if (generator->unique && generator->made == generator->engine->admissible()) {

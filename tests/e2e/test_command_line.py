@@ -93,7 +93,9 @@ class CommandLine(unittest.TestCase):
         check = cnid("help", "check")
         self.assertEqual(check.returncode, 0)
         self.assertIn("--column", check.stdout.decode())
-        self.assertEqual(cnid("check", "--help").stdout, check.stdout)
+        # A command named first is made alone; its help is the one `help` gives.
+        for command in ("check", "info", "convert", "generate", "regions"):
+            self.assertEqual(cnid(command, "--help").stdout, cnid("help", command).stdout, command)
         self.assertEqual(cnid("--version").stdout, b"cnid 1.0.2.6\n")
         self.assertEqual(cnid("-V").stdout, b"cnid 1.0.2.6\n")
 

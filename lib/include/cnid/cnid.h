@@ -91,10 +91,12 @@ typedef struct cnid_region {
 /* The library's version, e.g. "1.0.0". */
 CNID_API const char* cnid_version(void);
 
-/* Why the last call on this thread failed; "" when none did. The text belongs
- * to the library and stays as it is until this thread's next call of a cnid_
- * function (which clears or replaces it) or the thread's end: copy it to keep
- * it longer. */
+/* Why the last failed call on this thread failed; "" when none has failed yet.
+ * Only a failure writes it: read it right after a call returned CNID_MISUSE or
+ * NULL, since a call that succeeds leaves the text of an earlier failure (no
+ * per-thread write on the path of every number). The text belongs to the
+ * library and stays until this thread's next failed call or its end: copy it
+ * to keep it longer. */
 CNID_API const char* cnid_last_error(void);
 
 /* Opens the table of `editions` ("all", "all-history", "2011" or a year, as

@@ -20,7 +20,8 @@ namespace cnid {
 enum class Rules : int { kStrict = CNID_RULES_STRICT, kMenu = CNID_RULES_MENU };
 enum class Lang : int { kZh = CNID_LANG_ZH, kEn = CNID_LANG_EN };
 
-/// Why the last call on this thread failed; empty when none did.
+/// Why the last failed call on this thread failed; empty when none has. A call
+/// that succeeds leaves it as it was.
 inline std::string_view LastError() { return cnid_last_error(); }
 
 /// The text of finding `number` in `lang` (UTF-8); nothing for no such finding.

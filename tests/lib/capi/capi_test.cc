@@ -248,11 +248,15 @@ TEST(CApi, MisuseFailsWithAReason) {
   for (const auto& c : cases) {
     EXPECT_EQ(c.result, CNID_MISUSE) << c.what;
   }
-  // Each call forgets the failure of the one before it.
+  // The text speaks of the last failure: a success leaves it, the next failure
+  // replaces it.
   EXPECT_EQ(cnid_check(table.get(), number, 18, 9, &verdict), CNID_MISUSE);
-  EXPECT_STRNE(cnid_last_error(), "");
+  const std::string rules_misuse = cnid_last_error();
+  EXPECT_NE(rules_misuse.find("rules"), std::string::npos) << rules_misuse;
   EXPECT_EQ(cnid_check(table.get(), number, 18, CNID_RULES_STRICT, &verdict), 1);
-  EXPECT_STREQ(cnid_last_error(), "");
+  EXPECT_EQ(cnid_last_error(), rules_misuse);
+  EXPECT_EQ(cnid_check(nullptr, number, 18, CNID_RULES_STRICT, &verdict), CNID_MISUSE);
+  EXPECT_NE(std::string(cnid_last_error()).find("table"), std::string::npos) << cnid_last_error();
 }
 
 TEST(CApi, ToFifteenChecksItsArgumentsAsCheckDoes) {
