@@ -11,7 +11,7 @@ namespace {
 // thread reads the pair whole with one load, without a lock or thread-local
 // storage (which a library loaded at run time reaches only through a call).
 constexpr int kDateBits = 26;  // year 14, month 4, day 5, weekday 3
-constexpr std::time_t kLastCachedSecond = (std::time_t{1} << (64 - kDateBits)) - 1;
+constexpr uint64_t kLastCachedSecond = (uint64_t{1} << (64 - kDateBits)) - 1;
 
 uint64_t Packed(std::time_t second, LocalDate date) {
   return static_cast<uint64_t>(second) << kDateBits | uint64_t{date.year} << 12 |
@@ -37,9 +37,10 @@ LocalDate LocalDateNow() {
   const std::time_t now = std::time(nullptr);
   const uint64_t reading = last_reading.load(std::memory_order_relaxed);
   const LocalDate seen = Unpacked(reading);
-  if (seen.year != 0 && static_cast<std::time_t>(reading >> kDateBits) == now) return seen;
+  if (seen.year != 0 && now >= 0 && reading >> kDateBits == static_cast<uint64_t>(now)) return seen;
   const LocalDate today = DateAt(now);
-  if (now >= 0 && now <= kLastCachedSecond && today.year > 0 && today.year < 0x4000) {
+  if (now >= 0 && static_cast<uint64_t>(now) <= kLastCachedSecond && today.year > 0 &&
+      today.year < 0x4000) {
     last_reading.store(Packed(now, today), std::memory_order_relaxed);
   }
   return today;
