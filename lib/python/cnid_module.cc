@@ -251,14 +251,15 @@ struct Verdict {
                           py::make_tuple(v.birth.year, v.birth.month, v.birth.day), v.age,
                           v.same_birthday, opened->editions, opened->permits);
   }
-  static Verdict FromState(py::tuple state) {
+  static Verdict FromState(const py::tuple& state) {
     if (state.size() != 10) Raise(PyExc_ValueError, "not the state of a cnid.Verdict");
     cnid_verdict v{};
     v.valid = state[0].cast<int>();
     const auto findings = state[1].cast<std::vector<int>>();
     v.finding_count = static_cast<int>(std::min<size_t>(findings.size(), CNID_MAX_FINDINGS));
-    for (int i = 0; i < v.finding_count; ++i)
+    for (int i = 0; i < v.finding_count; ++i) {
       v.findings[i] = static_cast<unsigned char>(findings[i]);
+    }
     v.expected_check = static_cast<char>(state[2].cast<int>());
     v.sex = static_cast<char>(state[3].cast<int>());
     v.region_code = state[4].cast<long>();
@@ -549,7 +550,10 @@ py::dict CheckColumns(py::handle texts, py::handle regions, bool permits, const 
       if (missing_out[i]) {
         valid_out[i] = false;
         errors_out[i] = 1;
-        check_out[i] = row_out[i] = sex_out[i] = age_out[i] = -1;
+        check_out[i] = -1;
+        row_out[i] = -1;
+        sex_out[i] = -1;
+        age_out[i] = -1;
         birth_out[i] = INT64_MIN;
         same_out[i] = -1;
         continue;
@@ -566,7 +570,9 @@ py::dict CheckColumns(py::handle texts, py::handle regions, bool permits, const 
       // As the command line writes it: the check character only beside finding 7.
       check_out[i] = beside_check ? (v.expected_check == 'X' ? 10 : v.expected_check - '0') : -1;
       if (v.valid == 0) {
-        row_out[i] = sex_out[i] = age_out[i] = -1;
+        row_out[i] = -1;
+        sex_out[i] = -1;
+        age_out[i] = -1;
         birth_out[i] = INT64_MIN;
         same_out[i] = -1;
         continue;
@@ -751,7 +757,7 @@ PYBIND11_MODULE(_cnid, m) {
       .def("__bool__", &Verdict::Valid)
       .def("__repr__", &Verdict::Repr)
       .def(py::pickle([](const Verdict& verdict) { return verdict.State(); },
-                      [](py::tuple state) { return Verdict::FromState(std::move(state)); }));
+                      [](const py::tuple& state) { return Verdict::FromState(state); }));
 
   // The package's functions call these with every argument in place.
   m.def("check", &Check);
