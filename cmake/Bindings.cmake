@@ -19,11 +19,6 @@ function(cnid_binding_wanted name found hint)
 endfunction()
 
 if(CNID_PYTHON AND NOT CNID_SANITIZE AND NOT CNID_FUZZ)
-  # Debian's Python 3 is the one its pybind11, NumPy and pandas are installed for;
-  # an interpreter earlier on PATH (pyenv, a virtual environment) may lack them.
-  if(NOT DEFINED Python3_EXECUTABLE AND NOT DEFINED Python3_ROOT_DIR AND EXISTS /usr/bin/python3)
-    set(Python3_ROOT_DIR /usr)
-  endif()
   find_package(Python3 COMPONENTS Interpreter Development.Module)
   if(Python3_FOUND)
     find_package(pybind11 CONFIG QUIET)
