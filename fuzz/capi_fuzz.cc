@@ -6,6 +6,7 @@
 // The input's first byte picks how much of a valid number to put before the
 // rest, so that the fuzzer spends its time near valid numbers.
 
+#include <algorithm>
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
@@ -61,10 +62,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       cnid_check_on(Table(), text.data(), text.size(), CNID_RULES_STRICT, kToday, &strict);
   RequireWhole(menu, menu_result, text);
   RequireWhole(strict, strict_result, text);
-  Require(strict.finding_count >= menu.finding_count);
-  Require(std::memcmp(strict.findings, menu.findings, menu.finding_count) == 0);
-  for (int k = menu.finding_count; k < strict.finding_count; ++k) {
-    Require(strict.findings[k] == 15 || strict.findings[k] == 16);
+  // Where every character is one byte, both rules read the same positions, and the
+  // strict ones only add 15 and 16. (A wide character is one position to the
+  // strict rules and its GBK bytes to the menu's, as the interactive program reads it.)
+  const bool one_byte_each =
+      std::all_of(text.begin(), text.end(), [](char c) { return static_cast<uint8_t>(c) < 0x80; });
+  if (one_byte_each) {
+    Require(strict.finding_count >= menu.finding_count);
+    Require(std::memcmp(strict.findings, menu.findings, menu.finding_count) == 0);
+    for (int k = menu.finding_count; k < strict.finding_count; ++k) {
+      Require(strict.findings[k] == 15 || strict.findings[k] == 16);
+    }
   }
   // The filter's question, answered from the findings alone, agrees with the verdict.
   Require(cnid_is_valid_on(Table(), text.data(), text.size(), CNID_RULES_MENU, kToday) ==
