@@ -4,18 +4,25 @@
 // and a check character or the walk itself. The
 // input's first byte picks how much of a valid number born near the day of
 // judging to keep, so that the fuzzer spends its time near valid numbers, where
-// the two could differ, and how many characters the caller counted.
+// the two could differ, and how many characters the caller counted. The text, cut
+// into lines of 18 bytes, is also a run of plain lines for every kernel of
+// EighteenLines that the processor has, each held to Passes line by line.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
+#include "engine/core/eighteen_lines.h"
 #include "engine/core/error_list.h"
 #include "engine/core/judge.h"
 #include "engine/core/regions/region_table.h"
 
 namespace {
+
+constexpr cnid::LocalDate kToday = {2026, 12, 13, 0};
 
 const cnid::RegionTable& Table() {
   static const cnid::RegionTable table = cnid::RegionTable::Filled();
@@ -41,6 +48,31 @@ bool SameFacts(const cnid::HolderFacts& a, const cnid::HolderFacts& b) {
          a.age == b.age && a.same_birthday == b.same_birthday;
 }
 
+/// Every kernel judges the 18-byte pieces of `text`, each with a LF, as Passes
+/// judges each piece.
+void RequireKernelsAgree(const std::string& text, cnid::Rules rules) {
+  constexpr size_t kDigits = cnid::EighteenLines::kLineBytes - 1;
+  const size_t count = std::min(text.size() / kDigits, cnid::EighteenLines::kMaxRun);
+  std::string lines;
+  uint64_t expected = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const std::string_view piece = std::string_view(text).substr(i * kDigits, kDigits);
+    if (cnid::Passes({.bytes = piece, .characters = kDigits}, Table(), kToday, rules)) {
+      expected |= uint64_t{1} << i;
+    }
+    lines.append(piece);
+    lines += '\n';
+  }
+  for (const cnid::LinesKernel kernel :
+       {cnid::LinesKernel::kPortable, cnid::LinesKernel::kSsse3, cnid::LinesKernel::kAvx2}) {
+    if (!cnid::EighteenLines::Supports(kernel)) continue;
+    const cnid::EighteenLines judge(Table(), kToday, rules, kernel);
+    uint64_t passed = 0;
+    Require(judge.Judge(lines, passed) == count);
+    Require(passed == expected);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -51,7 +83,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Mostly the bytes are the characters; now and then the caller counted 18 of
   // them in more bytes, or more characters than the validator is given.
   const size_t characters = data[0] >= 19 * 12 ? 18 : data[0] >= 19 * 11 ? 19 : number.size();
-  constexpr cnid::LocalDate kToday = {2026, 12, 13, 0};
 
   for (const cnid::Rules rules : {cnid::Rules::kMenu, cnid::Rules::kStrict}) {
     const cnid::NumberText text{.bytes = number, .characters = characters};
@@ -62,6 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Require(judged.holder.has_value() == reference.holder.has_value());
     if (judged.holder) Require(SameFacts(*judged.holder, *reference.holder));
     Require(cnid::Passes(text, Table(), kToday, rules) == reference.valid());
+    RequireKernelsAgree(number, rules);
   }
   return 0;
 }

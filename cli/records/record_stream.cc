@@ -1,6 +1,7 @@
 #include "cli/records/record_stream.h"
 
 #include <algorithm>
+#include <bit>
 #include <optional>
 #include <string>
 #include <utility>
@@ -15,6 +16,7 @@
 #include "cli/stream/output_stream.h"
 #include "cli/stream/progress_bar.h"
 #include "cli/stream/unreadable_lines.h"
+#include "engine/core/eighteen_lines.h"
 #include "engine/text/characters.h"
 
 namespace cnid::cli {
@@ -88,6 +90,10 @@ class StreamWorker {
     if (!csv_rows() && !settings.input.header && !settings.annotate) {
       ascii_lines_ = settings.ascii_lines;
     }
+    // Counting alone: a run of valid plain lines is counted without a record.
+    if (ascii_lines_ && !settings.lists) {
+      counted_lines_.emplace(*ascii_lines_->regions, ascii_lines_->today, ascii_lines_->rules);
+    }
   }
 
   void Work(StreamJob& job) {
@@ -134,7 +140,8 @@ class StreamWorker {
     } else {
       line_ends.emplace(data);
     }
-    for (size_t at = 0; at < data.size();) {
+    // Takes the row at `at`, counting its lines; returns where the next begins.
+    const auto take_row = [&](size_t at) {
       size_t end = csv ? csv->FindRowEnd(data, at) : line_ends->Find(at);
       // A chunk ends on a row end but at the end of a file.
       const bool at_file_end = end == std::string_view::npos;
@@ -145,14 +152,47 @@ class StreamWorker {
                     .overlong = bytes.size() > ChunkReader::kMaxRowBytes,
                     .open_quote = at_file_end && csv && csv->in_quoted_field()};
       line += 1 + LineEndsWithin(bytes);
-      at = end < data.size() ? end + LineEndLength(data, end) : end;
       if (ascii_lines_ && !row.overlong && (all_ascii || IsAscii(bytes))) {
         TakeAscii(bytes, job);
       } else {
         Take(row, job);
       }
+      return end < data.size() ? end + LineEndLength(data, end) : end;
+    };
+    for (size_t at = 0; at < data.size();) {
+      const size_t run = counted_lines_ ? TakeCountedRun(data, at, line, take_row, job) : 0;
+      at = run > 0 ? at + run * EighteenLines::kLineBytes : take_row(at);
     }
     return line;
+  }
+
+  /// Counts the run of lines of 18 bytes and a LF from `at` in `data` that the
+  /// kernel judges; a line it does not pass goes through `take_row`, which
+  /// takes the row at an offset and returns where the next begins (a line end
+  /// among the line's bytes makes it more than one line). Returns how many lines
+  /// of 19 bytes the run held, 0 when the line at `at` has another shape.
+  template <typename TakeRow>
+  size_t TakeCountedRun(std::string_view data, size_t at, uint64_t& line, const TakeRow& take_row,
+                        StreamJob& job) {
+    uint64_t passed = 0;
+    const size_t run = counted_lines_->Judge(data.substr(at), passed);
+    if (run == 0) return 0;
+    const auto valid = static_cast<uint64_t>(std::popcount(passed));
+    job.totals.numbers += valid;
+    job.totals.valid += valid;
+    const uint64_t first = line;
+    uint64_t more_lines = 0;  // the line ends inside the lines not passed
+    const uint64_t in_run = run == EighteenLines::kMaxRun ? ~uint64_t{0} : (uint64_t{1} << run) - 1;
+    for (uint64_t failed = ~passed & in_run; failed != 0; failed &= failed - 1) {
+      const auto i = static_cast<size_t>(std::countr_zero(failed));
+      const uint64_t own_line = first + i + more_lines;
+      line = own_line;
+      const size_t end = at + (i + 1) * EighteenLines::kLineBytes;
+      for (size_t from = at + i * EighteenLines::kLineBytes; from < end;) from = take_row(from);
+      more_lines += line - own_line - 1;
+    }
+    line = first + run + more_lines;
+    return run;
   }
 
   void Take(Row row, StreamJob& job) {
@@ -277,6 +317,8 @@ class StreamWorker {
   const RecordStreamSettings& settings_;
   std::unique_ptr<RecordMaker> maker_;
   std::optional<NumberRules> ascii_lines_;
+  /// --count and --quiet: the kernel that judges runs of plain lines.
+  std::optional<EighteenLines> counted_lines_;
   RecordWriter writer_;
   Record record_;
   std::string field_;

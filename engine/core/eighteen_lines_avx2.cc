@@ -1,0 +1,53 @@
+// The 256-bit kernel: AVX2, chosen at run time where the processor has it, two
+// lines to a vector, one in each 128-bit lane. Only the functions marked for AVX2
+// use it, so the file runs on any x86-64 processor.
+
+#include <immintrin.h>
+
+#include "engine/core/eighteen_lines_kernels.h"
+
+#define CNID_TARGET_AVX2 __attribute__((target("avx2")))
+
+namespace cnid::eighteen_lines {
+
+namespace {
+
+CNID_TARGET_AVX2 uint64_t JudgeAvx2(const char* lines, size_t count, const LinesRules& rules) {
+  constexpr size_t kStep = EighteenLines::kLineBytes;
+  const __m256i zero = _mm256_set1_epi8('0');
+  const __m256i nine = _mm256_set1_epi8(9);
+  const __m256i weights =
+      _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(kFirstWeights)));
+  const __m256i tens_units = _mm256_set1_epi16(0x010A);
+  const __m256i ones = _mm256_set1_epi16(1);
+  uint64_t passed = 0;
+  for (size_t i = 0; i < count; i += 2) {
+    const char* line = lines + i * kStep;
+    // The last of an odd count fills both lanes; the second lane's bit is dropped.
+    const char* next = i + 1 < count ? line + kStep : line;
+    const __m256i digits =
+        _mm256_sub_epi8(_mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(next),
+                                            reinterpret_cast<const __m128i*>(line)),
+                        zero);
+    // A byte below '0' wraps above 9: one unsigned compare tests all sixteen.
+    const auto digit_bits = static_cast<uint32_t>(
+        _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_max_epu8(digits, nine), nine)));
+    const __m256i products = _mm256_madd_epi16(_mm256_maddubs_epi16(digits, weights), ones);
+    __m256i sums = _mm256_add_epi32(products, _mm256_shuffle_epi32(products, 0x4E));
+    sums = _mm256_add_epi32(sums, _mm256_shuffle_epi32(sums, 0xB1));
+    alignas(32) uint16_t pairs[16];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(pairs), _mm256_maddubs_epi16(digits, tens_units));
+    const auto first_sum = static_cast<uint32_t>(_mm256_cvtsi256_si32(sums));
+    const auto second_sum = static_cast<uint32_t>(_mm256_extract_epi32(sums, 4));
+    const bool first = Passes(line, (digit_bits & 0xFFFFU) == 0xFFFFU, pairs, first_sum, rules);
+    const bool second = Passes(next, (digit_bits >> 16) == 0xFFFFU, pairs + 8, second_sum, rules);
+    passed |= (uint64_t{first} | uint64_t{second} << 1) << i;
+  }
+  return count == EighteenLines::kMaxRun ? passed : passed & ((uint64_t{1} << count) - 1);
+}
+
+}  // namespace
+
+Kernel Avx2() { return __builtin_cpu_supports("avx2") ? JudgeAvx2 : nullptr; }
+
+}  // namespace cnid::eighteen_lines

@@ -1,0 +1,198 @@
+#include "engine/core/eighteen_lines.h"
+
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/core/judge.h"
+#include "engine/core/regions/region_editions.h"
+#include "gtest/gtest.h"
+#include "tests/engine/core/crafted_numbers.h"
+
+namespace cnid {
+namespace {
+
+constexpr LinesKernel kKernels[] = {LinesKernel::kPortable, LinesKernel::kSsse3,
+                                    LinesKernel::kAvx2};
+
+const char* NameOf(LinesKernel kernel) {
+  switch (kernel) {
+    case LinesKernel::kPortable:
+      return "portable";
+    case LinesKernel::kSsse3:
+      return "ssse3";
+    case LinesKernel::kAvx2:
+      return "avx2";
+  }
+  return "?";
+}
+
+/// The tables a count judges by: the interactive program's, every edition's, one
+/// year's, and every edition's with the residence permits.
+const std::vector<RegionTable>& Tables() {
+  static const std::vector<RegionTable> tables = [] {
+    std::vector<RegionTable> made;
+    made.push_back(RegionTable::Filled());
+    made.push_back(BuildRegionTable({.editions = RegionEditions::kAll}, RegionUse::kLookup));
+    made.push_back(
+        BuildRegionTable({.editions = RegionEditions::kYear, .year = 1985}, RegionUse::kLookup));
+    made.push_back(
+        BuildRegionTable({.editions = RegionEditions::kAll, .permits = true}, RegionUse::kLookup));
+    return made;
+  }();
+  return tables;
+}
+
+/// Days of judging: an ordinary one, a leap day, the year's last, and one whose
+/// month and day lie beyond any date's (a caller may give any).
+constexpr LocalDate kDays[] = {
+    testing::kToday, {2000, 2, 29, 2}, {2026, 12, 31, 4}, {2026, 13, 40, 0}};
+
+/// Numbers near validity for `table`: listed codes and their neighbours, the
+/// table's edges, dates at month ends, leap days and around the days of judging,
+/// the right check character or another, X and x anywhere, then now and then a
+/// byte changed (a line end among them), all 18 bytes long.
+class NearValidLines {
+ public:
+  explicit NearValidLines(const RegionTable& table, uint32_t seed) : random_(seed) {
+    for (const int32_t code : ListedCodes(table)) codes_.push_back(code);
+    for (const int32_t edge : {table.first_code(), table.last_code()}) {
+      for (const int32_t near : {edge - 1, edge, edge + 1}) codes_.push_back(near);
+    }
+    for (const int32_t code : {0, 999999, 110000, 810000, 820000, 830000, 830001}) {
+      codes_.push_back(code);
+    }
+  }
+
+  std::string Next() {
+    int32_t code = codes_[static_cast<size_t>(Pick(0, static_cast<int>(codes_.size()) - 1))];
+    if (Pick(0, 3) == 0) code += Pick(-1, 1);
+    char body[32];
+    const int32_t year =
+        Pick(0, 3) == 0 ? kYears[Pick(0, std::size(kYears) - 1)] : Pick(1830, 2100);
+    const int month = Pick(0, 13);
+    const int day = Pick(0, 3) == 0 ? Pick(27, 32) : Pick(0, 32);
+    std::snprintf(body, sizeof body, "%06d%04d%02d%02d%03d", (code % 1000000 + 1000000) % 1000000,
+                  year, month, day, Pick(0, 999));
+    std::string number(body, 17);
+    if (Pick(0, 3) == 0) {
+      const LocalDate today = kDays[Pick(0, std::size(kDays) - 1)];
+      std::snprintf(body, sizeof body, "%04d%02d%02d", today.year, today.month % 100,
+                    (today.day + Pick(-1, 1)) % 100);
+      number.replace(6, 8, body, 8);
+    }
+    number = testing::WithCheck(number);
+    switch (Pick(0, 7)) {
+      case 0:  // another check character
+        number[17] = "0123456789XxY"[Pick(0, 12)];
+        break;
+      case 1:  // X or x anywhere
+        number[static_cast<size_t>(Pick(0, 17))] = Pick(0, 1) == 0 ? 'X' : 'x';
+        break;
+      case 2:  // any byte anywhere: a line end, a space, a letter, a high byte
+        number[static_cast<size_t>(Pick(0, 17))] = static_cast<char>(Pick(0, 255));
+        break;
+      case 3:  // a digit's neighbours
+        number[static_cast<size_t>(Pick(0, 17))] = "/:0"[Pick(0, 2)];
+        break;
+      default:
+        break;
+    }
+    if (number[17] == 'X' && Pick(0, 1) == 0) number[17] = 'x';
+    return number;
+  }
+
+ private:
+  static constexpr int32_t kYears[] = {1839, 1840, 1900, 1999, 2000, 2004, 2026, 2027, 2100};
+
+  int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+  int Pick(int low, size_t high) { return Pick(low, static_cast<int>(high)); }
+
+  std::mt19937 random_;
+  std::vector<int32_t> codes_;
+};
+
+// Every kernel this processor has gives each line of a run the verdict of
+// Passes, the portable judge, on every table, day and rule set.
+TEST(EighteenLines, EveryKernelPassesWhatPassesPasses) {
+  uint32_t seed = 20261214;
+  for (const RegionTable& table : Tables()) {
+    NearValidLines lines(table, ++seed);
+    for (const LocalDate today : kDays) {
+      for (const Rules rules : {Rules::kMenu, Rules::kStrict}) {
+        for (int round = 0; round < 400; ++round) {
+          // A run of 1 to 64 lines of 19 bytes, and a line of another shape after it.
+          const size_t count = 1 + static_cast<size_t>(round) % EighteenLines::kMaxRun;
+          std::string data;
+          uint64_t expected = 0;
+          for (size_t i = 0; i < count; ++i) {
+            const std::string number = lines.Next();
+            if (Passes({.bytes = number, .characters = 18}, table, today, rules)) {
+              expected |= uint64_t{1} << i;
+            }
+            data += number + '\n';
+          }
+          data += "11010519491231002\n";
+          for (const LinesKernel kernel : kKernels) {
+            if (!EighteenLines::Supports(kernel)) continue;
+            const EighteenLines judge(table, today, rules, kernel);
+            ASSERT_EQ(judge.kernel(), kernel);
+            uint64_t passed = ~uint64_t{0};
+            ASSERT_EQ(judge.Judge(data, passed), count) << NameOf(kernel);
+            ASSERT_EQ(passed, expected) << NameOf(kernel) << " round " << round << " rules "
+                                        << (rules == Rules::kMenu ? "menu" : "strict");
+          }
+        }
+      }
+    }
+  }
+}
+
+// A run is the lines of 18 bytes and a LF at the start, at most 64 of them: a
+// line of another shape, a CR before the LF, or a line cut by the end of the
+// data ends it.
+TEST(EighteenLines, ARunEndsAtALineOfAnotherShape) {
+  const std::string valid = testing::kValid + "\n";
+  struct Case {
+    std::string data;
+    size_t run;
+    uint64_t passed;
+  };
+  std::string many;
+  for (int i = 0; i < 70; ++i) many += valid;
+  const Case cases[] = {
+      {"", 0, 0},
+      {valid.substr(0, 18), 0, 0},
+      {testing::kValid + "\r\n" + valid, 0, 0},
+      {valid + valid + "1\n" + valid, 2, 0b11},
+      {valid + "110105194912310021\n" + valid.substr(0, 18), 2, 0b01},
+      {"1101051949123\n002X\n" + valid, 2, 0b10},
+      {many, 64, ~uint64_t{0}},
+  };
+  const RegionTable table = RegionTable::Filled();
+  for (const LinesKernel kernel : kKernels) {
+    if (!EighteenLines::Supports(kernel)) continue;
+    const EighteenLines judge(table, testing::kToday, Rules::kStrict, kernel);
+    for (const Case& row : cases) {
+      uint64_t passed = 1;
+      EXPECT_EQ(judge.Judge(row.data, passed), row.run) << NameOf(kernel) << " " << row.data;
+      EXPECT_EQ(passed, row.passed) << NameOf(kernel) << " " << row.data;
+    }
+  }
+}
+
+// The portable kernel is there on every processor, and the best is one of them.
+TEST(EighteenLines, ThePortableKernelIsAlwaysThere) {
+  EXPECT_TRUE(EighteenLines::Supports(LinesKernel::kPortable));
+  EXPECT_TRUE(EighteenLines::Supports(EighteenLines::BestKernel()));
+  // An unsupported choice falls back to the portable kernel.
+  const RegionTable table = RegionTable::Filled();
+  for (const LinesKernel kernel : kKernels) {
+    const EighteenLines judge(table, testing::kToday, Rules::kStrict, kernel);
+    EXPECT_EQ(judge.kernel(), EighteenLines::Supports(kernel) ? kernel : LinesKernel::kPortable);
+  }
+}
+
+}  // namespace
+}  // namespace cnid
