@@ -6,7 +6,8 @@
 // judging to keep, so that the fuzzer spends its time near valid numbers, where
 // the two could differ, and how many characters the caller counted. The text, cut
 // into lines of 18 bytes, is also a run of plain lines for every kernel of
-// EighteenLines that the processor has, each held to Passes line by line.
+// EighteenLines that the processor has, each held to the portable one, Judge
+// line by line.
 
 #include <algorithm>
 #include <cstddef>
@@ -48,28 +49,38 @@ bool SameFacts(const cnid::HolderFacts& a, const cnid::HolderFacts& b) {
          a.age == b.age && a.same_birthday == b.same_birthday;
 }
 
-/// Every kernel judges the 18-byte pieces of `text`, each with a LF, as Passes
-/// judges each piece.
+/// Every kernel judges the 18-byte pieces of `text`, each with a LF, as Judge
+/// judges each piece of 17 digits and a check character, and leaves the others.
 void RequireKernelsAgree(const std::string& text, cnid::Rules rules) {
   constexpr size_t kDigits = cnid::EighteenLines::kLineBytes - 1;
   const size_t count = std::min(text.size() / kDigits, cnid::EighteenLines::kMaxRun);
   std::string lines;
-  uint64_t expected = 0;
+  cnid::eighteen_lines::RunVerdicts portable;
   for (size_t i = 0; i < count; ++i) {
-    const std::string_view piece = std::string_view(text).substr(i * kDigits, kDigits);
-    if (cnid::Passes({.bytes = piece, .characters = kDigits}, Table(), kToday, rules)) {
-      expected |= uint64_t{1} << i;
-    }
-    lines.append(piece);
+    lines.append(text, i * kDigits, kDigits);
     lines += '\n';
   }
-  for (const cnid::LinesKernel kernel :
-       {cnid::LinesKernel::kPortable, cnid::LinesKernel::kSsse3, cnid::LinesKernel::kAvx2}) {
+  const cnid::EighteenLines model(Table(), kToday, rules, cnid::LinesKernel::kPortable);
+  Require(model.Judge(lines, portable) == count);
+  for (size_t i = 0; i < count; ++i) {
+    const std::string_view piece = std::string_view(lines).substr(i * (kDigits + 1), kDigits);
+    const cnid::Verdict verdict =
+        cnid::Judge({.bytes = piece, .characters = kDigits}, Table(), kToday, rules);
+    const bool shape =
+        piece.find_first_not_of("0123456789") >= kDigits - 1 &&
+        std::string_view("0123456789Xx").find(piece.back()) != std::string_view::npos;
+    Require(((portable.judged >> i) & 1U) == (shape ? 1U : 0U));
+    if (shape) Require((portable.findings[i] == 0) == verdict.valid());
+  }
+  for (const cnid::LinesKernel kernel : {cnid::LinesKernel::kSsse3, cnid::LinesKernel::kAvx2}) {
     if (!cnid::EighteenLines::Supports(kernel)) continue;
     const cnid::EighteenLines judge(Table(), kToday, rules, kernel);
-    uint64_t passed = 0;
-    Require(judge.Judge(lines, passed) == count);
-    Require(passed == expected);
+    cnid::eighteen_lines::RunVerdicts verdicts;
+    Require(judge.Judge(lines, verdicts) == count);
+    Require(verdicts.judged == portable.judged);
+    for (size_t i = 0; i < count; ++i) {
+      if ((portable.judged >> i) & 1U) Require(verdicts.findings[i] == portable.findings[i]);
+    }
   }
 }
 

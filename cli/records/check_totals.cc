@@ -1,5 +1,6 @@
 #include "cli/records/check_totals.h"
 
+#include <bit>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -34,6 +35,17 @@ void CheckTotals::Add(const Record& record) {
   ++invalid;
   const ErrorList& errors = record.verdict.errors;
   for (int k = 1; k <= errors.count(); ++k) ++by_error[static_cast<size_t>(errors.at(k))];
+}
+
+void CheckTotals::AddFindings(uint32_t findings) {
+  ++numbers;
+  if (findings == 0) {
+    ++valid;
+    return;
+  }
+  ++invalid;
+  for (; findings != 0; findings &= findings - 1)
+    ++by_error[static_cast<size_t>(std::countr_zero(findings))];
 }
 
 void CheckTotals::Add(const CheckTotals& other) {

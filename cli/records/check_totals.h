@@ -23,6 +23,9 @@ struct CheckTotals {
   /// Counts one number with its findings.
   void Add(const Record& record);
   void Add(const CheckTotals& other);
+  /// Counts one number by the set of its findings: bit n for finding n, none for
+  /// a valid number.
+  void AddFindings(uint32_t findings);
 
   /// The totals as lines "lines", "valid", "invalid", then "error_N" for each
   /// finding that `rules` can give a number, in number order, with their counts,

@@ -1,7 +1,6 @@
 #include "cli/records/record_stream.h"
 
 #include <algorithm>
-#include <bit>
 #include <optional>
 #include <string>
 #include <utility>
@@ -90,7 +89,7 @@ class StreamWorker {
     if (!csv_rows() && !settings.input.header && !settings.annotate) {
       ascii_lines_ = settings.ascii_lines;
     }
-    // Counting alone: a run of valid plain lines is counted without a record.
+    // Counting alone: the plain lines of numbers are counted without a record.
     if (ascii_lines_ && !settings.lists) {
       counted_lines_.emplace(*ascii_lines_->regions, ascii_lines_->today, ascii_lines_->rules);
     }
@@ -167,24 +166,22 @@ class StreamWorker {
   }
 
   /// Counts the run of lines of 18 bytes and a LF from `at` in `data` that the
-  /// kernel judges; a line it does not pass goes through `take_row`, which
-  /// takes the row at an offset and returns where the next begins (a line end
-  /// among the line's bytes makes it more than one line). Returns how many lines
-  /// of 19 bytes the run held, 0 when the line at `at` has another shape.
+  /// kernel judges; a line of another shape within it goes through `take_row`,
+  /// which takes the row at an offset and returns where the next begins (a line
+  /// end among the line's bytes makes it more than one line). Returns how many
+  /// lines of 19 bytes the run held, 0 when the line at `at` has another shape.
   template <typename TakeRow>
   size_t TakeCountedRun(std::string_view data, size_t at, uint64_t& line, const TakeRow& take_row,
                         StreamJob& job) {
-    uint64_t passed = 0;
-    const size_t run = counted_lines_->Judge(data.substr(at), passed);
+    const size_t run = counted_lines_->Judge(data.substr(at), run_verdicts_);
     if (run == 0) return 0;
-    const auto valid = static_cast<uint64_t>(std::popcount(passed));
-    job.totals.numbers += valid;
-    job.totals.valid += valid;
+    uint64_t more_lines = 0;  // the line ends inside the lines left to take_row
     const uint64_t first = line;
-    uint64_t more_lines = 0;  // the line ends inside the lines not passed
-    const uint64_t in_run = run == EighteenLines::kMaxRun ? ~uint64_t{0} : (uint64_t{1} << run) - 1;
-    for (uint64_t failed = ~passed & in_run; failed != 0; failed &= failed - 1) {
-      const auto i = static_cast<size_t>(std::countr_zero(failed));
+    for (size_t i = 0; i < run; ++i) {
+      if ((run_verdicts_.judged >> i) & 1U) {
+        job.totals.AddFindings(run_verdicts_.findings[i]);
+        continue;
+      }
       const uint64_t own_line = first + i + more_lines;
       line = own_line;
       const size_t end = at + (i + 1) * EighteenLines::kLineBytes;
@@ -319,6 +316,7 @@ class StreamWorker {
   std::optional<NumberRules> ascii_lines_;
   /// --count and --quiet: the kernel that judges runs of plain lines.
   std::optional<EighteenLines> counted_lines_;
+  eighteen_lines::RunVerdicts run_verdicts_;
   RecordWriter writer_;
   Record record_;
   std::string field_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "engine/base/ascii.h"
 #include "engine/core/eighteen_lines_kernels.h"
 #include "engine/core/judge.h"
 
@@ -12,15 +13,28 @@ namespace {
 
 constexpr size_t kDigitsBytes = 18;
 
-/// The portable kernel: Passes on each line, the model of the others.
-uint64_t JudgePortable(const char* lines, size_t count, const eighteen_lines::LinesRules& rules) {
-  uint64_t passed = 0;
+/// Whether `line` has the shape the kernels judge: 17 digits and a digit, X or x.
+bool DigitsShape(std::string_view line) {
+  return IsDigits(line.substr(0, kDigitsBytes - 1)) &&
+         (IsDigit(line.back()) || line.back() == 'X' || line.back() == 'x');
+}
+
+/// The portable kernel: Judge on each line of that shape, the model of the others.
+void JudgePortable(const char* lines, size_t count, const eighteen_lines::LinesRules& rules,
+                   eighteen_lines::RunVerdicts& verdicts) {
+  Verdict verdict;
   for (size_t i = 0; i < count; ++i) {
-    const NumberText text{.bytes = {lines + i * EighteenLines::kLineBytes, kDigitsBytes},
-                          .characters = kDigitsBytes};
-    passed |= uint64_t{Passes(text, *rules.table, rules.today, rules.rules)} << i;
+    const std::string_view line(lines + i * EighteenLines::kLineBytes, kDigitsBytes);
+    if (!DigitsShape(line)) continue;
+    JudgeInto({.bytes = line, .characters = kDigitsBytes}, *rules.table, rules.today, rules.rules,
+              VerdictDetail::kFindings, verdict);
+    uint32_t findings = 0;
+    for (int k = 1; k <= verdict.errors.count(); ++k) {
+      findings |= eighteen_lines::Finding(verdict.errors.at(k));
+    }
+    verdicts.judged |= uint64_t{1} << i;
+    verdicts.findings[i] = findings;
   }
-  return passed;
 }
 
 eighteen_lines::Kernel KernelOf(LinesKernel kernel) {
@@ -57,7 +71,10 @@ EighteenLines::EighteenLines(const RegionTable& table, LocalDate today, Rules ru
       rules_{.table = &table,
              .today = today,
              .rules = rules,
-             .latest_birth = LatestBirth(today, rules)} {}
+             .latest_birth = LatestBirth(today, rules),
+             .listed_bits = table.ListedBits().data(),
+             .first_code = table.first_code(),
+             .span = static_cast<uint32_t>(table.last_code() - table.first_code())} {}
 
 bool EighteenLines::Supports(LinesKernel kernel) { return KernelOf(kernel) != nullptr; }
 

@@ -25,20 +25,34 @@ struct LinesRules {
   LocalDate today;
   Rules rules = Rules::kStrict;
   uint32_t latest_birth = 0;
+  /// The table's bit set of listed codes, read without a branch: its first
+  /// code, and how many codes after it the bit set covers.
+  const uint64_t* listed_bits = nullptr;
+  int32_t first_code = 0;
+  uint32_t span = 0;
+};
+
+/// What a kernel finds in a run of lines: for each line of 17 digits and a
+/// digit, X or x (bit i of `judged`), the findings of the rules, bit n set for
+/// finding n (none for a valid number). The other lines are left to the caller.
+struct RunVerdicts {
+  uint64_t judged = 0;
+  uint32_t findings[64] = {};
 };
 
 /// Judges `count` (1 to 64) lines of 18 bytes and a LF one after another from
-/// `lines`: bit i of the result is set when line i passes the rules.
-using Kernel = uint64_t (*)(const char* lines, size_t count, const LinesRules& rules);
+/// `lines` into `verdicts`.
+using Kernel = void (*)(const char* lines, size_t count, const LinesRules& rules,
+                        RunVerdicts& verdicts);
 
 }  // namespace eighteen_lines
 
 /// Judges the plain lines of a file of numbers in runs, for a reader that counts
-/// the valid ones: lines of exactly 18 bytes and a LF, one after another, each
-/// passing exactly when Passes passes it. A vector kernel tests the digits and
-/// makes the weighted sum and the fields of a line at once; the portable one is
-/// Passes itself, the model the others are held to. Lines of any other shape
-/// are left to the caller.
+/// the valid ones and the findings: lines of exactly 18 bytes and a LF, one
+/// after another. A line of 17 digits and a digit, X or x gets the findings that
+/// Judge gives it; any other is left to the caller. A vector kernel tests the
+/// digits and makes the weighted sum and the fields of a line at once; the
+/// portable one is Judge itself, the model the others are held to.
 class EighteenLines {
  public:
   /// The bytes of one line, its LF included.
@@ -56,13 +70,15 @@ class EighteenLines {
   LinesKernel kernel() const { return kernel_; }
 
   /// The lines of 18 bytes and a LF that follow one another from the start of
-  /// `data`, at most kMaxRun: how many, and in `passed` bit i set for each line i
-  /// that passes. 0 when the first line has another shape.
-  size_t Judge(std::string_view data, uint64_t& passed) const {
+  /// `data`, at most kMaxRun: how many, and their verdicts (bit i of
+  /// `verdicts.judged` and its findings for line i). 0 when the first line has
+  /// another shape.
+  size_t Judge(std::string_view data, eighteen_lines::RunVerdicts& verdicts) const {
     size_t count = 0;
     const size_t whole = std::min(data.size() / kLineBytes, kMaxRun);
     while (count < whole && data[count * kLineBytes + kLineBytes - 1] == '\n') ++count;
-    passed = count == 0 ? 0 : run_(data.data(), count, rules_);
+    verdicts.judged = 0;
+    if (count > 0) run_(data.data(), count, rules_, verdicts);
     return count;
   }
 

@@ -12,7 +12,8 @@ namespace cnid::eighteen_lines {
 
 namespace {
 
-CNID_TARGET_AVX2 uint64_t JudgeAvx2(const char* lines, size_t count, const LinesRules& rules) {
+CNID_TARGET_AVX2 void JudgeAvx2(const char* lines, size_t count, const LinesRules& rules,
+                                RunVerdicts& verdicts) {
   constexpr size_t kStep = EighteenLines::kLineBytes;
   const __m256i zero = _mm256_set1_epi8('0');
   const __m256i nine = _mm256_set1_epi8(9);
@@ -20,10 +21,9 @@ CNID_TARGET_AVX2 uint64_t JudgeAvx2(const char* lines, size_t count, const Lines
       _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(kFirstWeights)));
   const __m256i tens_units = _mm256_set1_epi16(0x010A);
   const __m256i ones = _mm256_set1_epi16(1);
-  uint64_t passed = 0;
   for (size_t i = 0; i < count; i += 2) {
     const char* line = lines + i * kStep;
-    // The last of an odd count fills both lanes; the second lane's bit is dropped.
+    // The last of an odd count fills both lanes; the second is not judged.
     const char* next = i + 1 < count ? line + kStep : line;
     const __m256i digits =
         _mm256_sub_epi8(_mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(next),
@@ -39,11 +39,11 @@ CNID_TARGET_AVX2 uint64_t JudgeAvx2(const char* lines, size_t count, const Lines
     _mm256_store_si256(reinterpret_cast<__m256i*>(pairs), _mm256_maddubs_epi16(digits, tens_units));
     const auto first_sum = static_cast<uint32_t>(_mm256_cvtsi256_si32(sums));
     const auto second_sum = static_cast<uint32_t>(_mm256_extract_epi32(sums, 4));
-    const bool first = Passes(line, (digit_bits & 0xFFFFU) == 0xFFFFU, pairs, first_sum, rules);
-    const bool second = Passes(next, (digit_bits >> 16) == 0xFFFFU, pairs + 8, second_sum, rules);
-    passed |= (uint64_t{first} | uint64_t{second} << 1) << i;
+    JudgeLine(i, line, (digit_bits & 0xFFFFU) == 0xFFFFU, pairs, first_sum, rules, verdicts);
+    if (next != line) {
+      JudgeLine(i + 1, next, (digit_bits >> 16) == 0xFFFFU, pairs + 8, second_sum, rules, verdicts);
+    }
   }
-  return count == EighteenLines::kMaxRun ? passed : passed & ((uint64_t{1} << count) - 1);
 }
 
 }  // namespace

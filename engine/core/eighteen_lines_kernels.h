@@ -11,6 +11,7 @@
 #include "engine/core/calendar.h"
 #include "engine/core/check_character.h"
 #include "engine/core/eighteen_lines.h"
+#include "engine/core/error_list.h"
 
 namespace cnid::eighteen_lines {
 
@@ -23,31 +24,67 @@ Kernel Avx2();
 /// digit pairs (tens, units), with one byte multiply-add each.
 inline constexpr int8_t kFirstWeights[16] = {7, 9, 10, 5, 8, 4, 2, 1, 6, 3, 7, 9, 10, 5, 8, 4};
 
-/// The verdict on a line whose first 16 bytes are digits (`digits16`) and whose
-/// pairs of digit values `pairs` (region in pairs 0 to 2, year 3 and 4, month 5,
-/// day 6) and weighted sum of the first 16 the vector made: its 17th byte a
-/// digit, its region listed, its birth date a day of the calendar from 1840 on,
-/// not later than the latest that passes, and its check character the sum's.
-/// Values made of other bytes than digits are wrong but harmless: only the
-/// digits' test tells them, and every step is defined for any of them.
-inline bool Passes(const char* line, bool digits16, const uint16_t* pairs, uint32_t sum16,
-                   const LinesRules& rules) {
+/// Bit n: finding n.
+constexpr uint32_t Finding(ErrorNumber n) { return uint32_t{1} << static_cast<unsigned>(n); }
+
+/// The verdict on line `i` of a run, at `line`, from what the vector made of
+/// its first 16 bytes: whether they are digits (`digits16`), their pairs of
+/// digit values `pairs` (region in pairs 0 to 2, year 3 and 4, month 5, day 6)
+/// and their weighted sum. A line of 17 digits and a digit, X or x is judged
+/// as Judge judges that shape: the region looked up (2), the birth-date rules
+/// (8 to 12), the check character when nothing was found before it (7), and a
+/// day of the calendar after the latest that passes (16). Values made of other
+/// bytes than digits are wrong but harmless: the line is then not judged, and
+/// every step is defined for any of them. No branch but the rare leap year's.
+// Inlined into each kernel, where it runs on every line.
+[[gnu::always_inline]] inline void JudgeLine(size_t i, const char* line, bool digits16,
+                                             const uint16_t* pairs, uint32_t sum16,
+                                             const LinesRules& rules, RunVerdicts& verdicts) {
   const uint32_t d16 = static_cast<uint8_t>(line[16]) - uint32_t{'0'};
-  const uint32_t sum = sum16 + d16 * static_cast<uint32_t>(kWeights[17]);
+  const char check = line[17];
+  const bool judged =
+      digits16 & (d16 <= 9) & ((static_cast<uint8_t>(check - '0') <= 9) | ((check | 0x20) == 'x'));
+
+  // The table's lookup rule without its branch, which half the lines of a
+  // clerk's file would mispredict: a code outside the range reads slot 0 and
+  // is unlisted all the same.
   const auto code =
       static_cast<int32_t>(uint32_t{pairs[0]} * 10000 + uint32_t{pairs[1]} * 100 + pairs[2]);
+  const auto index = static_cast<uint32_t>(code - rules.first_code);
+  const bool in_range = index <= rules.span;
+  const uint32_t slot = in_range ? index : 0;
+  const bool listed = in_range & (((rules.listed_bits[slot / 64] >> (slot % 64)) & 1U) != 0);
+
+  // CheckBirthDate: the month selects the day rule, an invalid month the long months'.
   const uint32_t year = uint32_t{pairs[3]} * 100 + pairs[4];
   const uint32_t month = pairs[5];
   const uint32_t day = pairs[6];
   const bool month_ok = month - 1 < 12;
   const int days = DaysInMonth(static_cast<int32_t>(year), month_ok ? static_cast<int>(month) : 0);
-  const bool date_ok = year >= kEarliestBirthYear && day - 1 < static_cast<uint32_t>(days);
+  constexpr uint32_t kShortMonths = (1U << 4) | (1U << 6) | (1U << 9) | (1U << 11);
+  const bool short_month = (month < 32) & (((kShortMonths >> (month % 32)) & 1U) != 0);
+  const uint32_t day_limit = month_ok ? static_cast<uint32_t>(days) : 31;
+  const bool day_ok = day - 1 < day_limit;
+  // 10 for February, 11 for the short months, 12 for the others, by arithmetic:
+  // a branch on the month would be mispredicted.
+  const uint32_t day_rule = static_cast<uint32_t>(ErrorNumber::kLongMonthDayInvalid) -
+                            uint32_t{short_month} - 2 * uint32_t{month == 2};
+  const auto found = [](bool failed, ErrorNumber n) { return Finding(n) * uint32_t{failed}; };
+  uint32_t findings = found(!listed, ErrorNumber::kRegionUnknown) |
+                      found(year < kEarliestBirthYear, ErrorNumber::kYearTooEarly) |
+                      found(!month_ok, ErrorNumber::kMonthInvalid) |
+                      (uint32_t{!day_ok} << day_rule);
+
+  const uint32_t sum = sum16 + d16 * static_cast<uint32_t>(kWeights[17]);
   const char expected = kCheckCharacters[sum % 11];
-  const char check = line[17];
-  const bool check_ok = check == expected || (check == 'x' && expected == 'X');
-  const bool passes = digits16 & (d16 <= 9) & date_ok & check_ok &
-                      (year * 10000 + month * 100 + day <= rules.latest_birth);
-  return passes && rules.table->Listed(code);
+  const bool check_ok = (check == expected) | ((check == 'x') & (expected == 'X'));
+  findings |= found((findings == 0) & !check_ok, ErrorNumber::kCheckCharacterWrong);
+  // Only a day of the calendar lies after today.
+  findings |= found(month_ok & day_ok & (year * 10000 + month * 100 + day > rules.latest_birth),
+                    ErrorNumber::kBornAfterToday);
+
+  verdicts.judged |= uint64_t{judged} << i;
+  verdicts.findings[i] = findings;
 }
 
 }  // namespace cnid::eighteen_lines

@@ -11,13 +11,13 @@ namespace cnid::eighteen_lines {
 
 namespace {
 
-CNID_TARGET_SSSE3 uint64_t JudgeSsse3(const char* lines, size_t count, const LinesRules& rules) {
+CNID_TARGET_SSSE3 void JudgeSsse3(const char* lines, size_t count, const LinesRules& rules,
+                                  RunVerdicts& verdicts) {
   const __m128i zero = _mm_set1_epi8('0');
   const __m128i nine = _mm_set1_epi8(9);
   const __m128i weights = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kFirstWeights));
   const __m128i tens_units = _mm_set1_epi16(0x010A);
   const __m128i ones = _mm_set1_epi16(1);
-  uint64_t passed = 0;
   for (size_t i = 0; i < count; ++i) {
     const char* line = lines + i * EighteenLines::kLineBytes;
     // A byte below '0' wraps above 9: one unsigned compare tests all sixteen.
@@ -31,9 +31,8 @@ CNID_TARGET_SSSE3 uint64_t JudgeSsse3(const char* lines, size_t count, const Lin
     alignas(16) uint16_t pairs[8];
     _mm_store_si128(reinterpret_cast<__m128i*>(pairs), _mm_maddubs_epi16(digits, tens_units));
     const auto sum16 = static_cast<uint32_t>(_mm_cvtsi128_si32(sums));
-    passed |= uint64_t{Passes(line, digits16, pairs, sum16, rules)} << i;
+    JudgeLine(i, line, digits16, pairs, sum16, rules, verdicts);
   }
-  return passed;
 }
 
 }  // namespace

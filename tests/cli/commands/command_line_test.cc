@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <iterator>
+#include <random>
 #include <regex>
 #include <string>
 #include <vector>
@@ -523,6 +525,85 @@ TEST(Check, PlainLinesAreJudgedAsTheRowsOfAColumn) {
       EXPECT_EQ(straight.err, converted.err);
       EXPECT_EQ(straight.status, converted.status);
       EXPECT_FALSE(straight.out.empty());
+    }
+  }
+}
+
+// --count counts runs of plain lines of 18 characters without making their
+// records: its totals are those of the same lines read as the rows of a column,
+// which every line takes through the judge, and its valid lines those that the
+// tsv records call valid, under every table and rule set. The lines are numbers
+// near validity (born around the day of judging, in leap years, in listed and
+// unlisted regions, with X or x), among lines of other lengths, line ends inside
+// 19 bytes and bytes that are no UTF-8 text, whose reports give their lines.
+TEST(Check, CountingRunsOfPlainLinesGivesTheRecordsTotals) {
+  std::mt19937 random(20261214);
+  const auto pick = [&random](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+  };
+  const std::string regions[] = {"110105", "110100", "659004", "830000", "810000",
+                                 "999999", "130101", "440301", "710000", "419000"};
+  const std::string dates[] = {"20261213", "20261214", "20000229", "19000229", "19850131",
+                               "18391231", "19490931", "20261131", "19991301", "20240229"};
+  std::string input;
+  for (int line = 0; line < 40000; ++line) {
+    char sequence[4];
+    std::snprintf(sequence, sizeof sequence, "%03d", pick(0, 999));
+    std::string number = WithCheck(regions[pick(0, 9)] + dates[pick(0, 9)] + sequence);
+    if (number[17] == 'X' && pick(0, 1) == 0) number[17] = 'x';
+    switch (pick(0, 15)) {
+      case 0:  // a wrong check character
+        number[17] = number[17] == '0' ? '1' : '0';
+        break;
+      case 1:  // a line end inside the 18 bytes: two lines, or a CR LF
+        number[static_cast<size_t>(pick(0, 17))] = pick(0, 1) == 0 ? '\n' : '\r';
+        break;
+      case 2:  // no UTF-8 text, reported by its line
+        number[static_cast<size_t>(pick(0, 17))] = '\xFF';
+        break;
+      case 3:  // another length
+        number.resize(static_cast<size_t>(pick(0, 20)), '1');
+        break;
+      case 4:  // a letter
+        number[static_cast<size_t>(pick(0, 16))] = 'X';
+        break;
+      default:
+        break;
+    }
+    input += number + (pick(0, 30) == 0 ? "\r\n" : "\n");
+  }
+  for (const std::vector<std::string>& options : {std::vector<std::string>{},
+                                                  {"--rules", "menu"},
+                                                  {"--regions", "2011"},
+                                                  {"--regions", "1985", "--rules", "menu"},
+                                                  {"--permits"},
+                                                  {"--format", "jsonl"}}) {
+    std::vector<std::string> count = {"check", "--count"};
+    count.insert(count.end(), options.begin(), options.end());
+    std::vector<std::string> column = count;
+    column.insert(column.end(), {"--column", "1", "--delimiter", "\t"});
+    // The records in tsv, the default form.
+    std::vector<std::string> records = {"check"};
+    std::copy_if(
+        options.begin(), options.end(), std::back_inserter(records),
+        [](const std::string& option) { return option != "--format" && option != "jsonl"; });
+    const Outcome counted = Cnid(count, input);
+    const Outcome by_column = Cnid(column, input);
+    EXPECT_EQ(counted.out, by_column.out);
+    EXPECT_EQ(counted.err, by_column.err);
+    EXPECT_EQ(counted.status, by_column.status);
+    EXPECT_NE(counted.err, "");
+    const std::vector<std::string> written = Lines(Cnid(records, input).out);
+    const auto valid = std::count_if(written.begin(), written.end(), [](const std::string& line) {
+      return line.find("\tvalid\t") != std::string::npos;
+    });
+    const std::string total = std::to_string(valid);
+    const bool jsonl = std::find(options.begin(), options.end(), "jsonl") != options.end();
+    EXPECT_NE(counted.out.find(jsonl ? "\"valid\":" + total + "," : "\nvalid\t" + total + "\n"),
+              std::string::npos)
+        << counted.out;
+    if (options.empty()) {
+      EXPECT_GT(valid, 2000);
     }
   }
 }

@@ -1,8 +1,10 @@
 #include "engine/core/eighteen_lines.h"
 
 #include <cstdio>
+#include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/judge.h"
@@ -113,8 +115,40 @@ class NearValidLines {
   std::vector<int32_t> codes_;
 };
 
-// Every kernel this processor has gives each line of a run the verdict of
-// Passes, the portable judge, on every table, day and rule set.
+/// The findings of `number` as Judge finds them, bit n for finding n, when it
+/// has 17 digits and a digit, X or x; nothing for any other shape.
+std::optional<uint32_t> JudgedFindings(const std::string& number, const RegionTable& table,
+                                       LocalDate today, Rules rules) {
+  const bool shape = number.find_first_not_of("0123456789") >= 17 &&
+                     std::string_view("0123456789Xx").find(number[17]) != std::string_view::npos;
+  if (!shape) return std::nullopt;
+  const Verdict verdict = Judge({.bytes = number, .characters = 18}, table, today, rules);
+  uint32_t findings = 0;
+  for (int k = 1; k <= verdict.errors.count(); ++k) {
+    findings |= uint32_t{1} << static_cast<unsigned>(verdict.errors.at(k));
+  }
+  return findings;
+}
+
+/// `verdicts` of a run of `count` lines hold `expected`.
+void ExpectVerdicts(const eighteen_lines::RunVerdicts& verdicts,
+                    const std::vector<std::optional<uint32_t>>& expected,
+                    const std::string& where) {
+  for (size_t i = 0; i < expected.size(); ++i) {
+    ASSERT_EQ(((verdicts.judged >> i) & 1U) != 0, expected[i].has_value())
+        << where << " line " << i;
+    if (expected[i]) {
+      ASSERT_EQ(verdicts.findings[i], *expected[i]) << where << " line " << i;
+    }
+  }
+  if (expected.size() < EighteenLines::kMaxRun) {
+    ASSERT_EQ(verdicts.judged >> expected.size(), 0U) << where;
+  }
+}
+
+// Every kernel this processor has gives each line of a run of 17 digits and a
+// check character the findings of Judge, the portable judge, on every table,
+// day and rule set, and leaves every other line alone.
 TEST(EighteenLines, EveryKernelPassesWhatPassesPasses) {
   uint32_t seed = 20261214;
   for (const RegionTable& table : Tables()) {
@@ -125,12 +159,10 @@ TEST(EighteenLines, EveryKernelPassesWhatPassesPasses) {
           // A run of 1 to 64 lines of 19 bytes, and a line of another shape after it.
           const size_t count = 1 + static_cast<size_t>(round) % EighteenLines::kMaxRun;
           std::string data;
-          uint64_t expected = 0;
+          std::vector<std::optional<uint32_t>> expected;
           for (size_t i = 0; i < count; ++i) {
             const std::string number = lines.Next();
-            if (Passes({.bytes = number, .characters = 18}, table, today, rules)) {
-              expected |= uint64_t{1} << i;
-            }
+            expected.push_back(JudgedFindings(number, table, today, rules));
             data += number + '\n';
           }
           data += "11010519491231002\n";
@@ -138,10 +170,12 @@ TEST(EighteenLines, EveryKernelPassesWhatPassesPasses) {
             if (!EighteenLines::Supports(kernel)) continue;
             const EighteenLines judge(table, today, rules, kernel);
             ASSERT_EQ(judge.kernel(), kernel);
-            uint64_t passed = ~uint64_t{0};
-            ASSERT_EQ(judge.Judge(data, passed), count) << NameOf(kernel);
-            ASSERT_EQ(passed, expected) << NameOf(kernel) << " round " << round << " rules "
-                                        << (rules == Rules::kMenu ? "menu" : "strict");
+            eighteen_lines::RunVerdicts verdicts;
+            verdicts.judged = ~uint64_t{0};
+            ASSERT_EQ(judge.Judge(data, verdicts), count) << NameOf(kernel);
+            ExpectVerdicts(verdicts, expected,
+                           std::string(NameOf(kernel)) + " round " + std::to_string(round) +
+                               (rules == Rules::kMenu ? " menu" : " strict"));
           }
         }
       }
@@ -150,34 +184,41 @@ TEST(EighteenLines, EveryKernelPassesWhatPassesPasses) {
 }
 
 // A run is the lines of 18 bytes and a LF at the start, at most 64 of them: a
-// line of another shape, a CR before the LF, or a line cut by the end of the
-// data ends it.
+// line of another length, a CR before the LF, or a line cut by the end of the
+// data ends it. Within it, only the lines of 17 digits and a check character
+// are judged.
 TEST(EighteenLines, ARunEndsAtALineOfAnotherShape) {
   const std::string valid = testing::kValid + "\n";
   struct Case {
     std::string data;
     size_t run;
-    uint64_t passed;
+    uint64_t judged;
+    uint32_t second_findings;  // of the second line, where it is judged
   };
   std::string many;
   for (int i = 0; i < 70; ++i) many += valid;
   const Case cases[] = {
-      {"", 0, 0},
-      {valid.substr(0, 18), 0, 0},
-      {testing::kValid + "\r\n" + valid, 0, 0},
-      {valid + valid + "1\n" + valid, 2, 0b11},
-      {valid + "110105194912310021\n" + valid.substr(0, 18), 2, 0b01},
-      {"1101051949123\n002X\n" + valid, 2, 0b10},
-      {many, 64, ~uint64_t{0}},
+      {"", 0, 0, 0},
+      {valid.substr(0, 18), 0, 0, 0},
+      {testing::kValid + "\r\n" + valid, 0, 0, 0},
+      {valid + valid + "1\n" + valid, 2, 0b11, 0},
+      {valid + "110105194912310021\n" + valid.substr(0, 18), 2, 0b11, 1U << 7},
+      {"1101051949123\n002X\n" + valid, 2, 0b10, 0},
+      {valid + "99999919491231002?\n", 2, 0b01, 0},
+      {many, 64, ~uint64_t{0}, 0},
   };
   const RegionTable table = RegionTable::Filled();
   for (const LinesKernel kernel : kKernels) {
     if (!EighteenLines::Supports(kernel)) continue;
     const EighteenLines judge(table, testing::kToday, Rules::kStrict, kernel);
     for (const Case& row : cases) {
-      uint64_t passed = 1;
-      EXPECT_EQ(judge.Judge(row.data, passed), row.run) << NameOf(kernel) << " " << row.data;
-      EXPECT_EQ(passed, row.passed) << NameOf(kernel) << " " << row.data;
+      eighteen_lines::RunVerdicts verdicts;
+      verdicts.judged = 1;
+      EXPECT_EQ(judge.Judge(row.data, verdicts), row.run) << NameOf(kernel) << " " << row.data;
+      EXPECT_EQ(verdicts.judged, row.judged) << NameOf(kernel) << " " << row.data;
+      if ((row.judged & 0b10) != 0) {
+        EXPECT_EQ(verdicts.findings[1], row.second_findings) << NameOf(kernel) << " " << row.data;
+      }
     }
   }
 }
