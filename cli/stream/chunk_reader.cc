@@ -139,7 +139,13 @@ bool ChunkReader::DropOverlongRow() {
 }
 
 void ChunkReader::Emit(size_t length, Chunk& chunk) {
-  chunk.bytes.assign(pending_, 0, length);
+  // The chunk takes the buffer the bytes were read into, and gives its own (a
+  // chunk's before, written out) for the next reads: only the bytes after its
+  // rows are copied, into that buffer, which every chunk's turn has made large.
+  chunk.bytes.swap(pending_);
+  pending_.assign(chunk.bytes, length);
+  chunk.bytes.resize(length);
+  pending_.reserve(kMaxRowBytes + 2 * kMaxReadBytes);
   chunk.file = names_[current_];
   chunk.file_index = current_;
   chunk.starts_file = !std::exchange(file_started_, true);
@@ -147,7 +153,6 @@ void ChunkReader::Emit(size_t length, Chunk& chunk) {
   chunk.bytes_read = bytes_read_;
   chunk.overlong = false;
   chunk.lines_before = std::exchange(dropped_lines_, 0);
-  pending_.erase(0, length);
   scanned_ -= std::min(scanned_, length);
   rows_end_ = 0;
 }
