@@ -50,7 +50,7 @@ bool SameFacts(const cnid::HolderFacts& a, const cnid::HolderFacts& b) {
 }
 
 /// Every kernel judges the 18-byte pieces of `text`, each with a LF, as Judge
-/// judges each piece of 17 digits and a check character, and leaves the others.
+/// judges each piece of plain bytes (ASCII, no line end), and leaves the others.
 void RequireKernelsAgree(const std::string& text, cnid::Rules rules) {
   constexpr size_t kDigits = cnid::EighteenLines::kLineBytes - 1;
   const size_t count = std::min(text.size() / kDigits, cnid::EighteenLines::kMaxRun);
@@ -66,11 +66,16 @@ void RequireKernelsAgree(const std::string& text, cnid::Rules rules) {
     const std::string_view piece = std::string_view(lines).substr(i * (kDigits + 1), kDigits);
     const cnid::Verdict verdict =
         cnid::Judge({.bytes = piece, .characters = kDigits}, Table(), kToday, rules);
-    const bool shape =
-        piece.find_first_not_of("0123456789") >= kDigits - 1 &&
-        std::string_view("0123456789Xx").find(piece.back()) != std::string_view::npos;
-    Require(((portable.judged >> i) & 1U) == (shape ? 1U : 0U));
-    if (shape) Require((portable.findings[i] == 0) == verdict.valid());
+    const bool plain = std::all_of(piece.begin(), piece.end(), [](char byte) {
+      return static_cast<uint8_t>(byte) < 0x80 && byte != '\n' && byte != '\r';
+    });
+    Require(((portable.judged >> i) & 1U) == (plain ? 1U : 0U));
+    if (!plain) continue;
+    uint32_t findings = 0;
+    for (int k = 1; k <= verdict.errors.count(); ++k) {
+      findings |= uint32_t{1} << static_cast<unsigned>(verdict.errors.at(k));
+    }
+    Require(portable.findings[i] == findings);
   }
   for (const cnid::LinesKernel kernel : {cnid::LinesKernel::kSsse3, cnid::LinesKernel::kAvx2}) {
     if (!cnid::EighteenLines::Supports(kernel)) continue;

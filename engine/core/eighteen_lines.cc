@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <limits>
 
-#include "engine/base/ascii.h"
 #include "engine/core/eighteen_lines_kernels.h"
 #include "engine/core/judge.h"
 
@@ -13,19 +12,13 @@ namespace {
 
 constexpr size_t kDigitsBytes = 18;
 
-/// Whether `line` has the shape the kernels judge: 17 digits and a digit, X or x.
-bool DigitsShape(std::string_view line) {
-  return IsDigits(line.substr(0, kDigitsBytes - 1)) &&
-         (IsDigit(line.back()) || line.back() == 'X' || line.back() == 'x');
-}
-
-/// The portable kernel: Judge on each line of that shape, the model of the others.
+/// The portable kernel: Judge on each line of plain bytes, the model of the others.
 void JudgePortable(const char* lines, size_t count, const eighteen_lines::LinesRules& rules,
                    eighteen_lines::RunVerdicts& verdicts) {
   Verdict verdict;
   for (size_t i = 0; i < count; ++i) {
     const std::string_view line(lines + i * EighteenLines::kLineBytes, kDigitsBytes);
-    if (!DigitsShape(line)) continue;
+    if (!std::all_of(line.begin(), line.end(), eighteen_lines::PlainByte)) continue;
     JudgeInto({.bytes = line, .characters = kDigitsBytes}, *rules.table, rules.today, rules.rules,
               VerdictDetail::kFindings, verdict);
     uint32_t findings = 0;

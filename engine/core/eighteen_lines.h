@@ -32,8 +32,8 @@ struct LinesRules {
   uint32_t span = 0;
 };
 
-/// What a kernel finds in a run of lines: for each line of 17 digits and a
-/// digit, X or x (bit i of `judged`), the findings of the rules, bit n set for
+/// What a kernel finds in a run of lines: for each line of plain bytes (ASCII,
+/// no line end; bit i of `judged`), the findings of the rules, bit n set for
 /// finding n (none for a valid number). The other lines are left to the caller.
 struct RunVerdicts {
   uint64_t judged = 0;
@@ -49,10 +49,10 @@ using Kernel = void (*)(const char* lines, size_t count, const LinesRules& rules
 
 /// Judges the plain lines of a file of numbers in runs, for a reader that counts
 /// the valid ones and the findings: lines of exactly 18 bytes and a LF, one
-/// after another. A line of 17 digits and a digit, X or x gets the findings that
-/// Judge gives it; any other is left to the caller. A vector kernel tests the
-/// digits and makes the weighted sum and the fields of a line at once; the
-/// portable one is Judge itself, the model the others are held to.
+/// after another. A line of ASCII without a line end among its bytes gets the
+/// findings that Judge gives it; any other is left to the caller. A vector
+/// kernel tests the bytes and makes the weighted sum and the fields of a line
+/// at once; the portable one is Judge itself, the model the others are held to.
 class EighteenLines {
  public:
   /// The bytes of one line, its LF included.

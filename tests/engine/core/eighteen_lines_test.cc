@@ -85,7 +85,7 @@ class NearValidLines {
       number.replace(6, 8, body, 8);
     }
     number = testing::WithCheck(number);
-    switch (Pick(0, 7)) {
+    switch (Pick(0, 8)) {
       case 0:  // another check character
         number[17] = "0123456789XxY"[Pick(0, 12)];
         break;
@@ -95,8 +95,12 @@ class NearValidLines {
       case 2:  // any byte anywhere: a line end, a space, a letter, a high byte
         number[static_cast<size_t>(Pick(0, 17))] = static_cast<char>(Pick(0, 255));
         break;
-      case 3:  // a digit's neighbours
-        number[static_cast<size_t>(Pick(0, 17))] = "/:0"[Pick(0, 2)];
+      case 3:  // a digit's neighbours, a letter, a blank
+        number[static_cast<size_t>(Pick(0, 17))] = "/:0O l"[Pick(0, 5)];
+        break;
+      case 4:  // a second byte changed
+        number[static_cast<size_t>(Pick(0, 17))] = static_cast<char>(Pick(0, 127));
+        number[static_cast<size_t>(Pick(0, 17))] = "/:0O X"[Pick(0, 5)];
         break;
       default:
         break;
@@ -115,13 +119,13 @@ class NearValidLines {
   std::vector<int32_t> codes_;
 };
 
-/// The findings of `number` as Judge finds them, bit n for finding n, when it
-/// has 17 digits and a digit, X or x; nothing for any other shape.
+/// The findings of `number` as Judge finds them, bit n for finding n, when its
+/// bytes are plain (ASCII, no line end); nothing for any other.
 std::optional<uint32_t> JudgedFindings(const std::string& number, const RegionTable& table,
                                        LocalDate today, Rules rules) {
-  const bool shape = number.find_first_not_of("0123456789") >= 17 &&
-                     std::string_view("0123456789Xx").find(number[17]) != std::string_view::npos;
-  if (!shape) return std::nullopt;
+  for (const char byte : number) {
+    if (static_cast<uint8_t>(byte) >= 0x80 || byte == '\n' || byte == '\r') return std::nullopt;
+  }
   const Verdict verdict = Judge({.bytes = number, .characters = 18}, table, today, rules);
   uint32_t findings = 0;
   for (int k = 1; k <= verdict.errors.count(); ++k) {
@@ -146,9 +150,9 @@ void ExpectVerdicts(const eighteen_lines::RunVerdicts& verdicts,
   }
 }
 
-// Every kernel this processor has gives each line of a run of 17 digits and a
-// check character the findings of Judge, the portable judge, on every table,
-// day and rule set, and leaves every other line alone.
+// Every kernel this processor has gives each line of plain bytes in a run the
+// findings of Judge, the portable judge, on every table, day and rule set, and
+// leaves every other line alone.
 TEST(EighteenLines, EveryKernelPassesWhatPassesPasses) {
   uint32_t seed = 20261214;
   for (const RegionTable& table : Tables()) {
@@ -185,8 +189,8 @@ TEST(EighteenLines, EveryKernelPassesWhatPassesPasses) {
 
 // A run is the lines of 18 bytes and a LF at the start, at most 64 of them: a
 // line of another length, a CR before the LF, or a line cut by the end of the
-// data ends it. Within it, only the lines of 17 digits and a check character
-// are judged.
+// data ends it. Within it, only the lines of ASCII without a line end among
+// their bytes are judged.
 TEST(EighteenLines, ARunEndsAtALineOfAnotherShape) {
   const std::string valid = testing::kValid + "\n";
   struct Case {
@@ -204,7 +208,10 @@ TEST(EighteenLines, ARunEndsAtALineOfAnotherShape) {
       {valid + valid + "1\n" + valid, 2, 0b11, 0},
       {valid + "110105194912310021\n" + valid.substr(0, 18), 2, 0b11, 1U << 7},
       {"1101051949123\n002X\n" + valid, 2, 0b10, 0},
-      {valid + "99999919491231002?\n", 2, 0b01, 0},
+      {valid + "1101051949\xFF" "231002X\n", 2, 0b01, 0},
+      {valid + "1101051949123\r002X\n", 2, 0b01, 0},
+      {valid + "99999919491231002?\n", 2, 0b11, (1U << 2) | (1U << 6)},
+      {valid + "11010519491231A02X\n", 2, 0b11, 1U << 5},
       {many, 64, ~uint64_t{0}, 0},
   };
   const RegionTable table = RegionTable::Filled();
