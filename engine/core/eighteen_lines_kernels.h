@@ -49,7 +49,7 @@ constexpr bool PlainByte(char byte) {
                                              const LinesRules& rules, RunVerdicts& verdicts) {
   const uint32_t d16 = static_cast<uint8_t>(line[16]) - uint32_t{'0'};
   const char check = line[17];
-  const bool judged = plain16 & PlainByte(line[16]) & PlainByte(check);
+  const bool judged = plain16 && PlainByte(line[16]) && PlainByte(check);
   const uint32_t digits = digits16 | (uint32_t{d16 <= 9} << 16);
   const auto all_digits = [digits](unsigned first, unsigned count) {
     const uint32_t field = ((uint32_t{1} << count) - 1) << first;
