@@ -77,9 +77,8 @@ void RequireKernelsAgree(const std::string& text, cnid::Rules rules) {
     }
     Require(portable.findings[i] == findings);
   }
-  for (const cnid::LinesKernel kernel : {cnid::LinesKernel::kSsse3, cnid::LinesKernel::kAvx2}) {
-    if (!cnid::EighteenLines::Supports(kernel)) continue;
-    const cnid::EighteenLines judge(Table(), kToday, rules, kernel);
+  if (cnid::EighteenLines::Supports(cnid::LinesKernel::kSsse3)) {
+    const cnid::EighteenLines judge(Table(), kToday, rules, cnid::LinesKernel::kSsse3);
     cnid::eighteen_lines::RunVerdicts verdicts;
     Require(judge.Judge(lines, verdicts) == count);
     Require(verdicts.judged == portable.judged);

@@ -36,8 +36,6 @@ eighteen_lines::Kernel KernelOf(LinesKernel kernel) {
       return JudgePortable;
     case LinesKernel::kSsse3:
       return eighteen_lines::Ssse3();
-    case LinesKernel::kAvx2:
-      return eighteen_lines::Avx2();
   }
   return nullptr;
 }
@@ -72,7 +70,6 @@ EighteenLines::EighteenLines(const RegionTable& table, LocalDate today, Rules ru
 bool EighteenLines::Supports(LinesKernel kernel) { return KernelOf(kernel) != nullptr; }
 
 LinesKernel EighteenLines::BestKernel() {
-  if (Supports(LinesKernel::kAvx2)) return LinesKernel::kAvx2;
   if (Supports(LinesKernel::kSsse3)) return LinesKernel::kSsse3;
   return LinesKernel::kPortable;
 }

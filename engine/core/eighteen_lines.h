@@ -13,7 +13,7 @@
 namespace cnid {
 
 /// The instruction sets that judge runs of plain lines.
-enum class LinesKernel : uint8_t { kPortable, kSsse3, kAvx2 };
+enum class LinesKernel : uint8_t { kPortable, kSsse3 };
 
 namespace eighteen_lines {
 

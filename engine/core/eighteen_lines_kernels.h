@@ -2,9 +2,11 @@
 #define CNID_CORE_EIGHTEEN_LINES_KERNELS_H_
 
 // The kernels of EighteenLines, one file per instruction set: eighteen_lines.cc
-// (the portable one, Passes line by line), eighteen_lines_ssse3.cc and
-// eighteen_lines_avx2.cc (x86-64), or eighteen_lines_no_x86.cc on other
-// processors (the build picks the files). Internal to the core.
+// (the portable one, Judge line by line), eighteen_lines_ssse3.cc (x86-64), or
+// eighteen_lines_no_x86.cc on other processors (the build picks the files).
+// Internal to the core. A kernel of 256-bit vectors, two lines to a vector, was
+// no faster: the vector work is a small part of a line's, and the scalar rest
+// stays per line.
 
 #include <cstdint>
 
@@ -17,8 +19,6 @@ namespace cnid::eighteen_lines {
 
 /// 128-bit vectors with byte multiply-adds: null where this processor lacks SSSE3.
 Kernel Ssse3();
-/// Two lines to a 256-bit vector: null where this processor or build lacks AVX2.
-Kernel Avx2();
 
 /// The multipliers that make the weighted sum of the first 16 digits, and the
 /// digit pairs (tens, units), with one byte multiply-add each.

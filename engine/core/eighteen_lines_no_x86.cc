@@ -5,6 +5,5 @@
 namespace cnid::eighteen_lines {
 
 Kernel Ssse3() { return nullptr; }
-Kernel Avx2() { return nullptr; }
 
 }  // namespace cnid::eighteen_lines

@@ -15,8 +15,7 @@
 namespace cnid {
 namespace {
 
-constexpr LinesKernel kKernels[] = {LinesKernel::kPortable, LinesKernel::kSsse3,
-                                    LinesKernel::kAvx2};
+constexpr LinesKernel kKernels[] = {LinesKernel::kPortable, LinesKernel::kSsse3};
 
 const char* NameOf(LinesKernel kernel) {
   switch (kernel) {
@@ -24,8 +23,6 @@ const char* NameOf(LinesKernel kernel) {
       return "portable";
     case LinesKernel::kSsse3:
       return "ssse3";
-    case LinesKernel::kAvx2:
-      return "avx2";
   }
   return "?";
 }
@@ -208,7 +205,9 @@ TEST(EighteenLines, ARunEndsAtALineOfAnotherShape) {
       {valid + valid + "1\n" + valid, 2, 0b11, 0},
       {valid + "110105194912310021\n" + valid.substr(0, 18), 2, 0b11, 1U << 7},
       {"1101051949123\n002X\n" + valid, 2, 0b10, 0},
-      {valid + "1101051949\xFF" "231002X\n", 2, 0b01, 0},
+      {valid + "1101051949\xFF"
+               "231002X\n",
+       2, 0b01, 0},
       {valid + "1101051949123\r002X\n", 2, 0b01, 0},
       {valid + "99999919491231002?\n", 2, 0b11, (1U << 2) | (1U << 6)},
       {valid + "11010519491231A02X\n", 2, 0b11, 1U << 5},
