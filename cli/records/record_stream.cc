@@ -140,7 +140,8 @@ class StreamWorker {
       line_ends.emplace(data);
     }
     // Takes the row at `at`, counting its lines; returns where the next begins.
-    const auto take_row = [&](size_t at) {
+    // Inlined: it runs on every line of a listing.
+    const auto take_row = [&](size_t at) __attribute__((always_inline)) {
       size_t end = csv ? csv->FindRowEnd(data, at) : line_ends->Find(at);
       // A chunk ends on a row end but at the end of a file.
       const bool at_file_end = end == std::string_view::npos;
