@@ -130,8 +130,12 @@ class StreamWorker {
   /// line after the last.
   uint64_t TakeRows(std::string_view data, uint64_t line, StreamJob& job) {
     // Plain lines of numbers are commonly ASCII: the chunk is tested once, not
-    // line by line.
-    const bool all_ascii = ascii_lines_ && IsAscii(data);
+    // line by line, and only when a line needs it (a count's runs need none).
+    std::optional<bool> all_ascii;
+    const auto plain_ascii = [&](std::string_view bytes) {
+      if (!all_ascii) all_ascii = IsAscii(data);
+      return *all_ascii || IsAscii(bytes);
+    };
     std::optional<CsvRowScanner> csv;
     std::optional<LineEndFinder> line_ends;
     if (csv_rows()) {
@@ -152,7 +156,7 @@ class StreamWorker {
                     .overlong = bytes.size() > ChunkReader::kMaxRowBytes,
                     .open_quote = at_file_end && csv && csv->in_quoted_field()};
       line += 1 + LineEndsWithin(bytes);
-      if (ascii_lines_ && !row.overlong && (all_ascii || IsAscii(bytes))) {
+      if (ascii_lines_ && !row.overlong && plain_ascii(bytes)) {
         TakeAscii(bytes, job);
       } else {
         Take(row, job);
