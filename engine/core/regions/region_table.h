@@ -67,11 +67,14 @@ class RegionTable {
     in_force_.reserve(most);
     each([this](int32_t code, std::string_view name, InForce in_force) {
       const size_t index = Index(code);
+      // The rows before each word, counted as the rows come rather than afresh.
+      for (; ranked_words_ <= index / 64; ++ranked_words_) {
+        rows_before_word_[ranked_words_] = static_cast<uint16_t>(names_.size());
+      }
       listed_bits_[index / 64] |= uint64_t{1} << (index % 64);
       names_.push_back(name);
       in_force_.push_back(in_force);
     });
-    CountRowsByWord();
   }
 
   /// A listed code's row: its place among the listed codes (0 to listed_count() - 1,
