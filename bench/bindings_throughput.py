@@ -7,14 +7,17 @@ ratios they are judged by:
   sample of STDNUM_SAMPLE numbers, once, and its time scaled to the whole count:
   at about a quarter of a millisecond a number, a million would take minutes;
 - cnid.check_many over the numbers (valid_only, and as verdicts) against
-  `cnid check --count` reading them from a file (the aim: within 3 times);
+  `cnid check --count` reading them from a file (the aim: within 3 times), and
+  check_many(valid_only=True) against cnid_is_valid called in a C loop over the
+  same numbers (bench/capi_perftest, when the build has it; the aim: within 1.2
+  times a number);
 - cnid.check_frame (every field, as columns) against check_many(valid_only=True)
   (the aim: within 3 times a number) and against python-stdnum, with the peak of
   the process's memory while it judges FRAME_ROWS rows;
 - cnid.check one number at a time against check_many's verdicts, and cnid.is_valid
   against check_many(valid_only=True), per number (the aim: within 20 times);
 - SQLite: SELECT count(*) FROM t WHERE cnid_valid(id) against
-  WHERE length(id) = 18 on the same table (the aim: within 2 times).
+  WHERE length(id) = 18 on the same table (the aim: within 1.5 times).
 
     usage: bench/bindings_throughput.py [BUILD_DIR] [NUMBERS] [ROWS] [ROUNDS]
            (defaults: build-test 1000000 10000000 3)
@@ -27,6 +30,7 @@ average is printed before and after. Debian's Python 3 runs it: the module is
 built for it, and its sqlite3 module loads extensions.
 """
 
+import json
 import os
 import resource
 import sqlite3
@@ -106,6 +110,19 @@ with tempfile.TemporaryDirectory() as work:
     line("cnid check --count FILE", command, count)
     many = median_times(lambda: cnid.check_many(numbers, valid_only=True))
     line("cnid.check_many(list, valid_only=True)", many, count, command, 3)
+    perftest = os.path.join(build, "bench", "capi_perftest")
+    if os.access(perftest, os.X_OK):
+        # Google Benchmark's CPU time of one pass of cnid_is_valid_on over the numbers.
+        report = json.loads(subprocess.run(
+            [perftest, "--benchmark_filter=^BM_CnidIsValid$", "--benchmark_format=json",
+             f"--benchmark_repetitions={rounds}", "--benchmark_report_aggregates_only=true"],
+            env={**os.environ, "CNID_BENCH_NUMBERS": path}, capture_output=True, text=True,
+            check=True).stdout)
+        median = next(b for b in report["benchmarks"] if b.get("aggregate_name") == "median")
+        scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}[median["time_unit"]]
+        c_loop = (median["cpu_time"] * scale, median["real_time"] * scale)
+        line("cnid_is_valid_on, a C loop (capi_perftest)", c_loop, count)
+        line("cnid.check_many(valid_only) against the C loop", many, count, c_loop, 1.2)
     verdicts = median_times(lambda: cnid.check_many(numbers))
     line("cnid.check_many(list) -> verdicts", verdicts, count, command)
     frame = median_times(lambda: cnid.check_frame(numbers))
@@ -157,5 +174,5 @@ print(start >> 10, held >> 10, rss >> 10)
     line("SQLite WHERE length(id) = 18", length, rows)
     valid = median_times(lambda: db.execute(
         "SELECT count(*) FROM t WHERE cnid_valid(id)").fetchone())
-    line("SQLite WHERE cnid_valid(id)", valid, rows, length, 2)
+    line("SQLite WHERE cnid_valid(id)", valid, rows, length, 1.5)
     print(f"load average after: {load()}")

@@ -8,6 +8,7 @@
 #          (defaults: build 10000000 5; BUILD_DIR configured with -DCNID_BENCH=ON)
 #   OLD=DIR: also runs the jobs of the cnid in DIR (the release before, built with
 #            the same flags) and prints old and new side by side.
+#   STARTUP_RUNS=N: runs of each program of the start-up job (default 500).
 #
 # The yardsticks: reference_loop (bench/reference_loop.c), the plainest
 # single-threaded loops of the same judging that read with read() and find lines
@@ -244,3 +245,52 @@ for name, argv in (("check --count", ["check", "--count"]), ("check tsv", ["chec
     print("  %-14s 1,000 lines %.1f MiB, %d lines %.1f MiB, difference %.2f MiB  (aim <= 2.0: %s)" % (
         name, rss_small / 1024, lines, rss_big / 1024, difference, "met" if difference <= 2 else "MISSED"))
 PYTHON
+
+# ---- start-up job ------------------------------------------------------------
+# `cnid check` of a file of one number and `cnid info` of one number beside
+# /bin/true: medians over STARTUP_RUNS runs each (default 500, alternating), CPU
+# (user + sys) and wall, and the net of cnid less /bin/true that the start-up aim
+# names (<= 1 ms).
+startup_job() {
+  echo 11010519491231002X >"$work/one.txt"
+  python3 - "$build/cnid" "$work/one.txt" "${STARTUP_RUNS:-500}" <<'PYTHON'
+import os
+import statistics
+import subprocess
+import sys
+import time
+
+cnid, one, runs = sys.argv[1], sys.argv[2], int(sys.argv[3])
+jobs = {
+    "/bin/true": ["/bin/true"],
+    "check (one number)": [cnid, "check", one],
+    "info (one number)": [cnid, "info", "11010519491231002X"],
+}
+cpu = {name: [] for name in jobs}
+wall = {name: [] for name in jobs}
+load_before = os.getloadavg()
+with open(os.devnull, "wb") as null:
+    for _ in range(runs):
+        for name, argv in jobs.items():
+            start = time.perf_counter()
+            child = subprocess.Popen(argv, stdout=null, stderr=subprocess.DEVNULL)
+            _, status, usage = os.wait4(child.pid, 0)
+            wall[name].append(time.perf_counter() - start)
+            cpu[name].append(usage.ru_utime + usage.ru_stime)
+            if os.waitstatus_to_exitcode(status) != 0:
+                sys.exit("%s failed" % " ".join(argv))
+load_after = os.getloadavg()
+print("start-up: %d runs each, load average %.2f before, %.2f after" % (runs, load_before[0], load_after[0]))
+print("  %-24s %9s %9s %9s %9s" % ("job (medians)", "CPU ms", "wall ms", "net CPU", "net wall"))
+base_cpu, base_wall = statistics.median(cpu["/bin/true"]), statistics.median(wall["/bin/true"])
+for name in jobs:
+    job_cpu, job_wall = statistics.median(cpu[name]), statistics.median(wall[name])
+    print("  %-24s %9.3f %9.3f %9.3f %9.3f" % (name, job_cpu * 1e3, job_wall * 1e3, (job_cpu - base_cpu) * 1e3,
+                                             (job_wall - base_wall) * 1e3))
+net = (statistics.median(wall["check (one number)"]) - base_wall) * 1e3
+print("  %-50s %6.2f  (aim <= 1.0 ms: %s)" % ("check (one number) wall - /bin/true wall, ms", net,
+                                              "met" if net <= 1.0 else "MISSED"))
+PYTHON
+}
+startup_job
+# ---- end of the start-up job -------------------------------------------------

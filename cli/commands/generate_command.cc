@@ -1,6 +1,4 @@
 #include <CLI/CLI.hpp>
-#include <algorithm>
-#include <charconv>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -68,6 +66,8 @@ std::string Wording(const GenerationError& error, const GenerationRequest& reque
       return FillIn(Tr(help::kBornRangeMalformed), {error.text});
     case GenerationProblem::kBornRangeReversed:
       return FillIn(Tr(help::kBornRangeReversed), {error.text});
+    case GenerationProblem::kBornNoSuchDay:
+      return FillIn(Tr(help::kBornNoSuchDay), {error.text, error.day});
     case GenerationProblem::kAgeRangeMalformed:
       return FillIn(Tr(help::kAgeRangeMalformed), {error.text});
     case GenerationProblem::kAgeRangeReversed:
@@ -93,37 +93,6 @@ std::string Wording(const GenerationError& error, const GenerationRequest& reque
                     {std::to_string(error.admissible), std::to_string(request.count)});
   }
   return {};
-}
-
-/// The range of --born: a year or a day alone stands for itself, from its first
-/// day to its last.
-std::string BornRange(const std::string& text) {
-  return text.find("..") == std::string::npos ? text + ".." + text : text;
-}
-
-/// An end of the --born range `range` written as a date, YYYY-MM-DD in digits,
-/// that names no day of the calendar (1990-02-30): a wrong day rather than a
-/// wrong form.
-std::optional<std::string_view> NoSuchDay(std::string_view range) {
-  for (std::string_view rest = range; !rest.empty();) {
-    const size_t dots = rest.find("..");
-    const std::string_view end = rest.substr(0, dots);
-    rest = dots == std::string_view::npos ? std::string_view() : rest.substr(dots + 2);
-    const bool shaped = end.size() == 10 && end[4] == '-' && end[7] == '-' &&
-                        std::all_of(end.begin(), end.end(),
-                                    [](char ch) { return ch == '-' || (ch >= '0' && ch <= '9'); });
-    if (!shaped) continue;
-    const auto number = [end](size_t at, size_t length) {
-      int value = 0;
-      std::from_chars(end.data() + at, end.data() + at + length, value);
-      return value;
-    };
-    const std::chrono::year_month_day day{std::chrono::year{number(0, 4)},
-                                          std::chrono::month{static_cast<unsigned>(number(5, 2))},
-                                          std::chrono::day{static_cast<unsigned>(number(8, 2))}};
-    if (!day.ok()) return end;
-  }
-  return std::nullopt;
 }
 
 std::chrono::year_month_day CivilDate(LocalDate date) {
@@ -174,17 +143,8 @@ GenerationRequest Request(const GenerateOptions& options, uint32_t seed,
                             .second_thread = options.count >= kSecondThreadFrom};
   GenerationError error;
   if (options.born_option->count() > 0) {
-    const std::string range = BornRange(options.born);
-    const auto born = ParseBornRange(range, error);
-    if (!born && error.problem == GenerationProblem::kBornRangeMalformed) {
-      if (const auto day = NoSuchDay(range)) {
-        throw CommandError(FillIn(Tr(help::kBornNoSuchDay), {options.born, std::string(*day)}));
-      }
-    }
-    if (!born) {
-      error.text = options.born;  // as the user wrote it
-      throw CommandError(Wording(error, request, today));
-    }
+    const auto born = ParseBornRange(options.born, error);
+    if (!born) throw CommandError(Wording(error, request, today));
     request.births.push_back(*born);
   }
   if (options.age_option->count() > 0) {

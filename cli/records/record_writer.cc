@@ -172,9 +172,6 @@ RecordWriter::RecordWriter(const OutputOptions& options, const RecordLayout& lay
     std::string& key = json_keys_.emplace_back();
     AppendJsonKey(FieldName(field, layout_), key);
   }
-  for (size_t n = 0; n < messages_.size(); ++n) {
-    messages_[n] = from_gbk_.Convert(MessageText(static_cast<ErrorNumber>(n)));
-  }
   const RecordFields& fields = layout_.fields;
   holder_tail_ = fields.size();
   while (holder_tail_ > 0 && IsHolderField(fields[holder_tail_ - 1])) --holder_tail_;
@@ -189,6 +186,13 @@ std::string_view RecordWriter::OutputText(std::string_view text) {
   converted_.clear();
   to_output_.Convert(text, &converted_);
   return converted_;
+}
+
+const std::string& RecordWriter::Message(ErrorNumber number) {
+  // Converted when first written: most runs write few of them, or none.
+  std::string& message = messages_[static_cast<size_t>(number)];
+  if (message.empty()) message = from_gbk_.Convert(MessageText(number));
+  return message;
 }
 
 std::string_view RecordWriter::RegionName(const HolderFacts& holder) {
@@ -375,7 +379,7 @@ void RecordWriter::AppendJson(RecordField field, const Record& record, std::stri
         out += "{\"code\":";
         AppendNumber(static_cast<int32_t>(number), out);
         out += ",\"text\":";
-        AppendJsonString(messages_[static_cast<size_t>(number)], out);
+        AppendJsonString(Message(number), out);
         out += '}';
       }
       out += ']';

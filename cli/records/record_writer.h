@@ -66,6 +66,8 @@ class RecordWriter {
   /// The region name of a holder as this writer writes it: in the output's
   /// character set, escaped or quoted as the format needs.
   std::string_view RegionName(const HolderFacts& holder);
+  /// An error's message in the output's character set.
+  const std::string& Message(ErrorNumber number);
 
   OutputOptions options_;
   RecordLayout layout_;
@@ -75,7 +77,8 @@ class RecordWriter {
   Recoder to_output_;  // from the options' character set to the output's
   std::string converted_;
   std::vector<std::string> json_keys_;  // "key": of each field, in order
-  /// The error messages by error number, in the output's character set.
+  /// The error messages by error number, in the output's character set, each once
+  /// first written (Message()).
   std::array<std::string, kFindingSlots> messages_;
   /// Where a region's field lies in region_fields_, once first written.
   struct RegionSpan {

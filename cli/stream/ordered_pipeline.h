@@ -20,7 +20,8 @@ namespace cnid::cli {
 /// (judges and formats the chunk), and the calling thread drains the finished
 /// jobs in their order (writes the output). At most two jobs per worker are in
 /// flight, and their buffers are reused, so memory stays the same however long
-/// the input. With one worker the jobs run on the calling thread.
+/// the input. With one worker, or an input of one job, the jobs run on the calling
+/// thread.
 template <typename Job>
 class OrderedPipeline {
  public:
@@ -75,12 +76,21 @@ class OrderedPipeline {
   void RunParallel(const std::function<bool(Job&)>& fill, const std::function<void(Job&)>& drain) {
     slots_ = std::vector<Slot>(2 * static_cast<size_t>(workers_));
     stopping_ = false;
+    // An input of one job (one number, a short file) is done on the calling thread:
+    // starting the workers would take longer than the job.
+    if (!fill(slots_[0].job)) return;
+    if (!fill(slots_[1].job)) {
+      work_(slots_[0].job, 0);
+      drain(slots_[0].job);
+      return;
+    }
+    queue_.assign({0, 1});
     Crew crew{*this, {}};
     for (unsigned worker = 0; worker < workers_; ++worker) {
       crew.threads.emplace_back([this, worker] { WorkerLoop(worker); });
     }
     size_t head = 0;  // the oldest job in flight
-    size_t tail = 0;  // the next job to fill
+    size_t tail = 2;  // the next job to fill
     bool input_done = false;
     for (;;) {
       while (!input_done && tail - head < slots_.size()) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <tuple>
 
 namespace cnid {
 
@@ -24,25 +25,28 @@ std::optional<uint32_t> Digits(std::string_view text, size_t max_digits) {
   return value;
 }
 
+/// How one end of a --born range reads.
+enum class BornEnd : unsigned char { kRead, kMalformed, kNoSuchDay };
+
 /// One end of a --born range: a year stands for its first day at the start and its
-/// last day at the end. False for a text that is neither a year nor a date.
-bool ParseBornEnd(std::string_view text, bool is_start, std::optional<sys_days>& end) {
-  if (text.empty()) return true;
+/// last day at the end.
+BornEnd ParseBornEnd(std::string_view text, bool is_start, std::optional<sys_days>& end) {
+  if (text.empty()) return BornEnd::kRead;
   const auto year = text.size() >= 4 ? Digits(text.substr(0, 4), 4) : std::nullopt;
-  if (!year) return false;
+  if (!year) return BornEnd::kMalformed;
   const std::chrono::year y{static_cast<int>(*year)};
   if (text.size() == 4) {
     end = sys_days(is_start ? y / std::chrono::January / 1 : y / std::chrono::December / 31);
-    return true;
+    return BornEnd::kRead;
   }
-  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return BornEnd::kMalformed;
   const auto month = Digits(text.substr(5, 2), 2);
   const auto day = Digits(text.substr(8, 2), 2);
-  if (!month || !day) return false;
+  if (!month || !day) return BornEnd::kMalformed;
   const year_month_day date{y, std::chrono::month{*month}, std::chrono::day{*day}};
-  if (!date.ok()) return false;
+  if (!date.ok()) return BornEnd::kNoSuchDay;
   end = sys_days(date);
-  return true;
+  return BornEnd::kRead;
 }
 
 /// The text before and after "..", or nullopt when there is no "..".
@@ -62,12 +66,25 @@ sys_days SameDayIn(std::chrono::year year, year_month_day today) {
 }  // namespace
 
 std::optional<DateBounds> ParseBornRange(std::string_view text, GenerationError& error) {
-  const auto ends = SplitRange(text);
-  DateBounds bounds;
-  if (!ends || !ParseBornEnd(ends->first, true, bounds.from) ||
-      !ParseBornEnd(ends->second, false, bounds.to)) {
+  if (text.empty()) {
     error = {GenerationProblem::kBornRangeMalformed, std::string(text)};
     return std::nullopt;
+  }
+  // A year or a day alone is the range of itself.
+  const auto ends = SplitRange(text).value_or(std::pair{text, text});
+  DateBounds bounds;
+  for (const auto& [end, is_start, bound] :
+       {std::tuple{ends.first, true, &bounds.from}, std::tuple{ends.second, false, &bounds.to}}) {
+    switch (ParseBornEnd(end, is_start, *bound)) {
+      case BornEnd::kRead:
+        continue;
+      case BornEnd::kMalformed:
+        error = {GenerationProblem::kBornRangeMalformed, std::string(text)};
+        return std::nullopt;
+      case BornEnd::kNoSuchDay:
+        error = {GenerationProblem::kBornNoSuchDay, std::string(text), std::string(end)};
+        return std::nullopt;
+    }
   }
   if (bounds.from && bounds.to && *bounds.from > *bounds.to) {
     error = {GenerationProblem::kBornRangeReversed, std::string(text)};

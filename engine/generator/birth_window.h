@@ -32,8 +32,10 @@ inline constexpr std::chrono::year_month_day kEarliestBirth{
     std::chrono::year{kEarliestBirthYear}, std::chrono::January, std::chrono::day{1}};
 
 /// "FROM..TO" of --born. Each end is a year (YYYY: from 1 January, to 31 December),
-/// an ISO date (YYYY-MM-DD) or empty for an open end. nullopt, with `error` set
-/// (kBornRangeMalformed, kBornRangeReversed), for any other text or a FROM after TO.
+/// an ISO date (YYYY-MM-DD) or empty for an open end; a year or a date alone is
+/// the range from its first day to its last. nullopt, with `error` set, for any
+/// other text (kBornRangeMalformed), an end shaped as a date that the calendar
+/// lacks (kBornNoSuchDay, 1990-02-30) or a FROM after TO (kBornRangeReversed).
 std::optional<DateBounds> ParseBornRange(std::string_view text, GenerationError& error);
 
 /// "A..B" of --age: the birth dates of the people who are A to B whole years old

@@ -11,6 +11,7 @@ namespace cnid {
 enum class GenerationProblem : unsigned char {
   kBornRangeMalformed,     // --born is not FROM..TO of years or dates
   kBornRangeReversed,      // --born: FROM lies after TO
+  kBornNoSuchDay,          // --born names a day the calendar lacks (1990-02-30)
   kAgeRangeMalformed,      // --age is not A..B of whole years
   kAgeRangeReversed,       // --age: A is above B
   kNoBirthDateLeft,        // no day of the ranges lies between 1840-01-01 and today
@@ -26,6 +27,8 @@ struct GenerationError {
   GenerationProblem problem = GenerationProblem::kBornRangeMalformed;
   /// The text at fault as it was given: a range, a kind's name or a region prefix.
   std::string text = {};
+  /// kBornNoSuchDay: the end of the range that names no day.
+  std::string day = {};
   /// kTooFewForUnique: how many numbers the filters admit.
   uint64_t admissible = 0;
 };

@@ -49,14 +49,6 @@ const std::array<std::string, cnid::kFindingSlots>& ChineseMessages() {
   return messages;
 }
 
-/// The checks every judging call makes on its arguments.
-int CheckArguments(const cnid_table* table, const char* text, const void* out) {
-  if (table == nullptr) return Misuse("the table is NULL");
-  if (text == nullptr) return Misuse("the text is NULL");
-  if (out == nullptr) return Misuse("the place for the result is NULL");
-  return 0;
-}
-
 /// The checks every judging call makes on its arguments: 0 with the rules to
 /// judge by in `chosen`, or the code of a misuse. The day comes by reference, so
 /// that it is read whole only when judging: read at once from the narrower
@@ -96,12 +88,13 @@ void WriteResult(int converted, const std::string& result, char* out, size_t roo
   out[length] = '\0';
 }
 
-/// cnid_to18 and cnid_to18_on: the conversion judged on `today` (nothing for a
-/// day the calendar lacks, which is a misuse).
-int ToEighteen(const cnid_table* table, const char* text, size_t len, int century,
+/// cnid_to18 and its forms: the conversion judged by `rules` on `today` (nothing
+/// for a day the calendar lacks, which is a misuse).
+int ToEighteen(const cnid_table* table, const char* text, size_t len, int century, int rules,
                const std::optional<cnid::LocalDate>& today, char* out, cnid_verdict* findings) {
-  if (const int misuse = CheckArguments(table, text, out)) return misuse;
-  if (!today) return Misuse("today is not a day of the calendar");
+  if (out == nullptr) return Misuse("the place for the result is NULL");
+  cnid::Rules chosen{};
+  if (const int misuse = CheckJudging(table, text, rules, today, chosen)) return misuse;
   std::optional<cnid::CenturyRule> rule;
   if (century == CNID_CENTURY_FROM_TODAY) rule = cnid::CenturyRule::FromToday(today->year);
   if (century >= 18 && century <= 20) rule = cnid::CenturyRule::Fixed(century);
@@ -111,8 +104,8 @@ int ToEighteen(const cnid_table* table, const char* text, size_t len, int centur
       cnid::lib::ReadNumber({text, len}, cnid::Rules::kStrict, std::string_view::npos);
   std::string result;
   cnid_verdict verdict;
-  const int converted =
-      cnid::lib::ConvertToEighteen(typed.bytes, *rule, *today, table->table, result, verdict);
+  const int converted = cnid::lib::ConvertToEighteen(typed.bytes, *rule, chosen, *today,
+                                                     table->table, result, verdict);
   WriteResult(converted, result, out, 19);
   if (findings != nullptr) *findings = verdict;
   return converted;
@@ -222,12 +215,18 @@ const char* cnid_finding_text(int number, int lang) {
 
 int cnid_to18(const cnid_table* table, const char* text, size_t len, int century, char out[19],
               cnid_verdict* findings) {
-  return ToEighteen(table, text, len, century, cnid::LocalDateNow(), out, findings);
+  return ToEighteen(table, text, len, century, CNID_RULES_STRICT, cnid::LocalDateNow(), out,
+                    findings);
 }
 
 int cnid_to18_on(const cnid_table* table, const char* text, size_t len, int century,
                  cnid_date today, char out[19], cnid_verdict* findings) {
-  return ToEighteen(table, text, len, century, DayOf(today), out, findings);
+  return ToEighteen(table, text, len, century, CNID_RULES_STRICT, DayOf(today), out, findings);
+}
+
+int cnid_to18_rules_on(const cnid_table* table, const char* text, size_t len, int century,
+                       int rules, cnid_date today, char out[19], cnid_verdict* findings) {
+  return ToEighteen(table, text, len, century, rules, DayOf(today), out, findings);
 }
 
 int cnid_to15(const cnid_table* table, const char* text, size_t len, int rules, char out[16],

@@ -74,12 +74,10 @@ int JudgeInto(NumberText number, Rules rules, LocalDate today, const RegionTable
   return FillVerdict(number.bytes, verdict, today, out);
 }
 
-int ConvertToEighteen(std::string_view typed, CenturyRule century, LocalDate today,
+int ConvertToEighteen(std::string_view typed, CenturyRule century, Rules rules, LocalDate today,
                       const RegionTable& table, std::string& result, cnid_verdict& out) {
-  const NumberRules judging{.regions = &table,
-                            .today = today,
-                            .rules = Rules::kStrict,
-                            .detail = VerdictDetail::kFindings};
+  const NumberRules judging{
+      .regions = &table, .today = today, .rules = rules, .detail = VerdictDetail::kFindings};
   const Verdict verdict = judging.ToEighteen(typed, century, result);
   return FillVerdict(result, verdict, today, out);
 }

@@ -46,9 +46,9 @@ inline int Passes(NumberText number, Rules rules, LocalDate today, const RegionT
 
 /// The 15-to-18 conversion of `typed` (the whole text as the strict rules read
 /// it) with the century of `century`, as `cnid convert` makes it: the
-/// conversion's own findings (13, 14, 2), then the strict rules on the result.
+/// conversion's own findings (13, 14, 2), then `rules` on the result.
 /// `result` receives the 18-character candidate.
-int ConvertToEighteen(std::string_view typed, CenturyRule century, LocalDate today,
+int ConvertToEighteen(std::string_view typed, CenturyRule century, Rules rules, LocalDate today,
                       const RegionTable& table, std::string& result, cnid_verdict& out);
 
 /// The 15-digit form of `number` into `result`, when `rules` pass it.

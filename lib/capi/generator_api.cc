@@ -40,6 +40,8 @@ std::string Wording(const cnid::GenerationError& error) {
       return "born '" + error.text + "' is not FROM..TO of years (YYYY) or dates (YYYY-MM-DD)";
     case cnid::GenerationProblem::kBornRangeReversed:
       return "born '" + error.text + "': FROM lies after TO";
+    case cnid::GenerationProblem::kBornNoSuchDay:
+      return "born '" + error.text + "': there is no day " + error.day + " in the calendar";
     case cnid::GenerationProblem::kAgeRangeMalformed:
       return "age '" + error.text + "' is not A..B of whole years";
     case cnid::GenerationProblem::kAgeRangeReversed:
@@ -85,6 +87,7 @@ std::optional<cnid::GenerationRequest> RequestOf(const cnid_generator_options& o
   request.seed =
       options.has_seed ? static_cast<uint32_t>(options.seed_low) : std::random_device()();
   if (options.region != nullptr) request.regions.prefixes = Prefixes(options.region);
+  request.regions.county_only = options.county_only != 0;
   if (options.sex != nullptr) {
     const std::string_view sex = options.sex;
     if (sex != "f" && sex != "m") {

@@ -643,10 +643,12 @@ int CenturyOf(py::handle century) {
   return static_cast<int>(value);
 }
 
-py::object To18(py::handle text, py::handle century, py::handle regions, bool permits) {
+py::object To18(py::handle text, py::handle century, py::handle regions, bool permits,
+                const std::string& rules) {
   const std::string_view bytes = Utf8Of(text, "text");
   const int chosen = CenturyOf(century);
-  std::optional<std::string> converted = TableFor(regions, permits).table.To18(bytes, chosen);
+  std::optional<std::string> converted =
+      TableFor(regions, permits).table.To18(bytes, chosen, RulesNamed(rules));
   if (!converted) return py::none();
   return py::str(*converted);
 }
@@ -665,8 +667,8 @@ py::object To15(py::handle text, py::handle regions, bool permits, const std::st
 class Source {
  public:
   Source(py::handle seed, std::optional<std::string> region, std::optional<std::string> born,
-         std::optional<std::string> age, std::optional<std::string> sex, bool unique,
-         std::optional<std::string> invalid, py::handle regions, bool permits)
+         std::optional<std::string> age, std::optional<std::string> sex, bool county_only,
+         bool unique, std::optional<std::string> invalid, py::handle regions, bool permits)
       : region_(std::move(region)),
         born_(std::move(born)),
         age_(std::move(age)),
@@ -687,6 +689,7 @@ class Source {
     options.born = pointer(born_);
     options.age = pointer(age_);
     options.sex = pointer(sex_);
+    options.county_only = county_only ? 1 : 0;
     options.unique = unique ? 1 : 0;
     options.invalid = pointer(invalid_);
     generator_ = cnid::Generator::Open(TableFor(regions, permits).table, &options);
@@ -769,7 +772,7 @@ PYBIND11_MODULE(_cnid, m) {
   m.def("to15", &To15);
   py::class_<Source>(m, "Source")
       .def(py::init<py::handle, std::optional<std::string>, std::optional<std::string>,
-                    std::optional<std::string>, std::optional<std::string>, bool,
+                    std::optional<std::string>, std::optional<std::string>, bool, bool,
                     std::optional<std::string>, py::handle, bool>())
       .def("take", &Source::Take);
 }

@@ -109,8 +109,9 @@ class ResourceFailures(unittest.TestCase):
     @unittest.skipIf(os.cpu_count() == 1, "one processor: check starts no thread")
     def test_a_thread_refused_ends_with_status_2(self):
         # Each thread's stack would take more than the whole address space allowed.
+        # More than one chunk of input: a single chunk is judged without a thread.
         result = self.limited(["-v 2000000", "-s 3000000"], ["check", "--count"],
-                              VALID.encode() + b"\n")
+                              (VALID.encode() + b"\n") * 10_000)
         self.assertEqual(result.returncode, 2)
         self.assertEqual(result.stderr, b"cnid: check: Resource temporarily unavailable\n")
 

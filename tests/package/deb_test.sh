@@ -70,7 +70,7 @@ declare -A files=(
     $(docs "$postgres")"
 )
 declare -A depends=(
-  [cnid]=$'libc6\nlibstdc++6'
+  [cnid]=libc6
   [libcnid1]=$'libc6\nlibstdc++6'
   [libcnid-dev]="libcnid1 (= $version)"
   [python3-cnid]="python3 (>= $python~)"$'\n'"python3 (<< $next_python)"$'\npython3-numpy\nlibc6\nlibstdc++6'
@@ -139,6 +139,9 @@ for package in "${packages[@]}"; do
     done
   done < <(find "$unpacked" -type f -exec file {} + | awk -F: '/ ELF / { print $1 }')
 done
+# cnid carries the C++ run-time (a faster start-up); the library and the bindings do not.
+check "cnid does not depend on libstdc++6 (Depends: $(dpkg-deb -f "${deb[cnid]}" Depends))" \
+  bash -c '! grep -q "libstdc++" <<<"$1"' _ "$(dpkg-deb -f "${deb[cnid]}" Depends)"
 check "the six summaries differ" [ "$(sort -u <<<"$summaries" | grep -c .)" -eq 6 ]
 check "cnid's Description names the command line and its commands" \
   bash -c 'grep -q "command line" <<<"$1" && grep -q "cnid check" <<<"$1"' _ \

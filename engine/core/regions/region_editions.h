@@ -5,7 +5,6 @@
 #include <optional>
 #include <string_view>
 
-#include "engine/core/regions/region_history.h"
 #include "engine/core/regions/region_table.h"
 
 namespace cnid {
@@ -41,7 +40,8 @@ std::optional<RegionChoice> ParseRegionEditions(std::string_view text);
 int32_t FirstEditionYear();
 int32_t LatestEditionYear();
 
-/// Builds the table of a choice, once per run:
+/// Builds the table of a choice, once per run (the table of every code from its rows
+/// compiled at build time, the others composed from the history of names):
 /// - kAll, kAllHistory: every code any edition lists, named by the latest edition
 ///   that lists it, with its years in force; kAll to draw from lists only the
 ///   codes in force in the latest edition;
@@ -54,11 +54,6 @@ int32_t LatestEditionYear();
 /// the code). The latest, the Bureau's of 2023, lists neither: they are abolished.
 /// With permits the index reaches up to kLastPermitCode.
 RegionTable BuildRegionTable(const RegionChoice& choice, RegionUse use);
-
-/// The table of one edition (source, YYYYMM), as BuildRegionTable makes it for a
-/// year; nothing when there is no such edition.
-std::optional<RegionTable> EditionTable(region_history::Source source, int32_t revision,
-                                        bool permits);
 
 }  // namespace cnid
 

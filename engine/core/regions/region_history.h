@@ -3,8 +3,8 @@
 
 // The compiled history of the region codes, generated at build time by
 // tools/region_history_gen from data/gb2260-edition-list.tsv and
-// data/gb2260-history.tsv. Only core/region_editions.cc reads it; everyone else
-// goes through the tables it builds.
+// data/gb2260-history.tsv. Only core/regions/region_history_tables.cc and
+// region_editions.cc read it; everyone else goes through the tables they build.
 
 #include <cstdint>
 

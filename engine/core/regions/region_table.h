@@ -57,6 +57,26 @@ class RegionTable {
   /// or for none.
   void List(int32_t code, std::string_view name, std::optional<InForce> in_force = std::nullopt);
 
+  /// Lists codes with their years in force, each above every code listed yet, as
+  /// `each(list)` calls list(code, name, in_force) for them, at most `most` of them:
+  /// the straight stores of FillRegions for a table of nothing listed yet, whose rows
+  /// were composed at build time.
+  template <typename Each>
+  void ListAscending(size_t most, const Each& each) {
+    names_.reserve(most);
+    in_force_.reserve(most);
+    each([this](int32_t code, std::string_view name, InForce in_force) {
+      const size_t index = Index(code);
+      // The rows before each word, counted as the rows come rather than afresh.
+      for (; ranked_words_ <= index / 64; ++ranked_words_) {
+        rows_before_word_[ranked_words_] = static_cast<uint16_t>(names_.size());
+      }
+      listed_bits_[index / 64] |= uint64_t{1} << (index % 64);
+      names_.push_back(name);
+      in_force_.push_back(in_force);
+    });
+  }
+
   /// A listed code's row: its place among the listed codes (0 to listed_count() - 1,
   /// for what callers keep per region), its name (GBK) and, where the table keeps
   /// them, its years in force.

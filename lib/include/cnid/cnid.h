@@ -156,6 +156,10 @@ CNID_API int cnid_to18(const cnid_table* table, const char* text, size_t len, in
 /* The same on the day `today` in place of the local date. */
 CNID_API int cnid_to18_on(const cnid_table* table, const char* text, size_t len, int century,
                           cnid_date today, char out[19], cnid_verdict* findings);
+/* The same with the result judged by `rules` (the two above judge it by the
+ * strict ones), as `cnid convert --rules` does. */
+CNID_API int cnid_to18_rules_on(const cnid_table* table, const char* text, size_t len, int century,
+                                int rules, cnid_date today, char out[19], cnid_verdict* findings);
 /* 18 -> 15: the 15-digit form of a number that `rules` pass on the local date,
  * and a NUL, into `out`; returns as cnid_to18. */
 CNID_API int cnid_to15(const cnid_table* table, const char* text, size_t len, int rules,
@@ -178,7 +182,8 @@ typedef struct cnid_generator_options {
   const char* sex;         /* NULL, "f" or "m" */
   int unique;              /* nonzero: no number twice */
   const char* invalid;     /* NULL, or a kind as `generate --invalid` */
-  int reserved[8];
+  int county_only;         /* nonzero: county-level codes only, as `--county-only` */
+  int reserved[7];
 } cnid_generator_options;
 
 /* NULL with cnid_last_error() for options that cannot be met. `options` may be

@@ -123,17 +123,19 @@ class Table {
   }
 
   /// 15 -> 18 with `century` (18, 19 or 20, or CNID_CENTURY_FROM_TODAY; 19 unless
-  /// given, as in every interface), the result judged on the local date; nothing
-  /// when refused.
-  std::optional<std::string> To18(std::string_view text, int century = CNID_CENTURY_DEFAULT) const {
-    char out[19];
-    return Converted(cnid_to18(table_, text.data(), text.size(), century, out, nullptr), out);
+  /// given, as in every interface), the result judged by `rules` on the local
+  /// date; nothing when refused.
+  std::optional<std::string> To18(std::string_view text, int century = CNID_CENTURY_DEFAULT,
+                                  Rules rules = Rules::kStrict) const {
+    return To18On(text, cnid_today(), century, rules);
   }
   /// The same on the day `today` in place of the local date.
   std::optional<std::string> To18On(std::string_view text, cnid_date today,
-                                    int century = CNID_CENTURY_DEFAULT) const {
+                                    int century = CNID_CENTURY_DEFAULT,
+                                    Rules rules = Rules::kStrict) const {
     char out[19];
-    return Converted(cnid_to18_on(table_, text.data(), text.size(), century, today, out, nullptr),
+    return Converted(cnid_to18_rules_on(table_, text.data(), text.size(), century,
+                                        static_cast<int>(rules), today, out, nullptr),
                      out);
   }
   /// 18 -> 15 of a number that `rules` pass on the local date; nothing otherwise.

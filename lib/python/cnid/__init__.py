@@ -29,9 +29,9 @@ Every function that judges takes the same options:
 
 from __future__ import annotations
 
+import dataclasses
 import datetime
 import functools
-import re
 from collections import namedtuple
 from typing import TYPE_CHECKING, Any, Iterable, Iterator, Literal, overload
 
@@ -45,6 +45,7 @@ if TYPE_CHECKING:
 
 __all__ = [
     "FIELDS",
+    "GenerateOptions",
     "Region",
     "Verdict",
     "__version__",
@@ -287,12 +288,13 @@ def _categories(editions: str, permits: bool, name: str) -> tuple[numpy.ndarray,
 
 
 def to18(text: str, century: Literal[18, 19, 20] | None = 19, *, regions: Editions = "all",
-         permits: bool = False) -> str | None:
+         permits: bool = False, rules: Rules = "strict") -> str | None:
     """The 18-character form of a 15-digit number, its two-digit birth year put in
     `century` (18, 19 or 20, by default 19 as `cnid convert` does; None: the years
-    up to this one's in this century, the later ones in the last); None when
-    refused (check() says why)."""
-    return _cnid.to18(text, century, regions, permits)
+    up to this one's in this century, the later ones in the last), when `rules`
+    pass it as `cnid convert --rules` judges it; None when refused (check() says
+    why)."""
+    return _cnid.to18(text, century, regions, permits, rules)
 
 
 def to15(text: str, *, regions: Editions = "all", permits: bool = False,
@@ -301,27 +303,61 @@ def to15(text: str, *, regions: Editions = "all", permits: bool = False,
     return _cnid.to15(text, regions, permits, rules)
 
 
-_DAY = re.compile(r"\d{4}-\d{2}-\d{2}")
-_YEAR_OR_DAY = re.compile(r"\d{4}(-\d{2}-\d{2})?")
+@dataclasses.dataclass(frozen=True)
+class GenerateOptions:
+    """The options of `cnid generate`, checked when made; a value that pickles, so
+    that the same draw can be asked of another process. generate, generate_iter,
+    generate_frame and the Faker provider take one as `options`, each keyword
+    given beside it replacing its field.
+
+    seed: 0 to 4294967295, the same numbers for the same seed (None: a seed from
+    the system for each draw); region: 2-, 4- or 6-digit prefixes, one or a list
+    (or joined by commas); county_only: county-level codes only; born:
+    'FROM..TO' of years or dates, or a single year (1990, '1990') or day
+    ('1990-02-03'); age: 'A..B' of whole years; sex: 'f' or 'm'; unique: no
+    number twice; invalid: kinds of numbers that fail on purpose ('check',
+    'date', 'region', 'sequence', 'length', 'chars'), one, a list or joined by
+    commas; regions and permits: the table drawn from, as for check."""
+
+    seed: int | None = None
+    region: str | tuple[str, ...] | None = None
+    county_only: bool = False
+    born: str | int | None = None
+    age: str | None = None
+    sex: Literal["f", "m"] | None = None
+    unique: bool = False
+    invalid: str | tuple[str, ...] | None = None
+    regions: Editions = "all"
+    permits: bool = False
+
+    def __post_init__(self) -> None:
+        # Lists become tuples, so that the options stay a value.
+        for name in ("region", "invalid"):
+            value = getattr(self, name)
+            if not isinstance(value, str) and isinstance(value, Iterable):
+                object.__setattr__(self, name, tuple(value))
+        self._source()  # refuses what cnid generate would refuse
+
+    def _source(self) -> _cnid.Source:
+        """A new draw of these options, from the start of its seed."""
+        born = str(self.born) if _is_int(self.born) else self.born
+        return _cnid.Source(self.seed, _option_text(self.region, "region", joined=True),
+                            _option_text(born, "born"), _option_text(self.age, "age"),
+                            _option_text(self.sex, "sex"), self.county_only, self.unique,
+                            _option_text(self.invalid, "invalid", joined=True),
+                            self.regions, self.permits)
 
 
-def _born_range(born: object) -> str | None:
-    """born as `generate --born` takes it: a single year (an int or 'YYYY') or day
-    ('YYYY-MM-DD') is the range of itself; a day that the calendar lacks is named."""
-    if born is None:
-        return None
-    if _is_int(born):
-        born = str(born)
-    if not isinstance(born, str):
-        raise TypeError(f"born must be str or int, not {type(born).__name__}")
-    ends = born.split("..") if ".." in born else [born, born]
-    for end in ends:
-        if _DAY.fullmatch(end):
-            try:
-                datetime.date.fromisoformat(end)
-            except ValueError:
-                raise ValueError(f"born: {end} is not a day of the calendar") from None
-    return f"{born}..{born}" if _YEAR_OR_DAY.fullmatch(born) else born
+def _chosen(options: GenerateOptions | None, given: dict[str, Any]) -> GenerateOptions:
+    """The options of a call: `options` with the keywords given beside it (those
+    not left at their defaults) put in, or the keywords alone."""
+    if options is None:
+        return GenerateOptions(**given)
+    if not isinstance(options, GenerateOptions):
+        raise TypeError(f"options must be GenerateOptions or None, not {type(options).__name__}")
+    defaults = {field.name: field.default for field in dataclasses.fields(GenerateOptions)}
+    changed = {name: value for name, value in given.items() if value is not defaults[name]}
+    return dataclasses.replace(options, **changed) if changed else options
 
 
 def _option_text(value: object, name: str, joined: bool = False) -> str | None:
@@ -337,35 +373,28 @@ def _option_text(value: object, name: str, joined: bool = False) -> str | None:
                     f"not {type(value).__name__}")
 
 
-def _source(seed, region, born, age, sex, unique, invalid, regions, permits) -> _cnid.Source:
-    return _cnid.Source(seed, _option_text(region, "region", joined=True), _born_range(born),
-                        _option_text(age, "age"), _option_text(sex, "sex"), unique,
-                        _option_text(invalid, "invalid", joined=True), regions, permits)
-
-
-def generate(count: int, *, seed: int | None = None, region: str | Iterable[str] | None = None,
+def generate(count: int, options: GenerateOptions | None = None, *, seed: int | None = None,
+             region: str | Iterable[str] | None = None, county_only: bool = False,
              born: str | int | None = None, age: str | None = None,
              sex: Literal["f", "m"] | None = None, unique: bool = False,
              invalid: str | Iterable[str] | None = None, regions: Editions = "all",
              permits: bool = False) -> list[str]:
-    """`count` numbers as `cnid generate` makes them, in a list. seed: 0 to
-    4294967295, the same numbers for the same seed; region: 2-, 4- or 6-digit
-    prefixes, one or a list (or joined by commas); born: 'FROM..TO' of years or
-    dates, or a single year (1990, '1990') or day ('1990-02-03'); age: 'A..B' of
-    whole years; sex: 'f' or 'm'; unique: no number twice; invalid: kinds of
-    numbers that fail on purpose ('check', 'date', 'region', 'sequence',
-    'length', 'chars'), one, a list or joined by commas. For more numbers than
+    """`count` numbers as `cnid generate` makes them, in a list; the options are
+    GenerateOptions' (given as one, or as keywords). For more numbers than
     memory holds, generate_iter."""
-    source = _source(seed, region, born, age, sex, unique, invalid, regions, permits)
-    numbers = source.take(count)
+    chosen = _chosen(options, dict(seed=seed, region=region, county_only=county_only, born=born,
+                                   age=age, sex=sex, unique=unique, invalid=invalid,
+                                   regions=regions, permits=permits))
+    numbers = chosen._source().take(count)
     if len(numbers) < count:
         raise ValueError(f"the filters admit only {len(numbers)} distinct numbers, "
                          f"fewer than {count}")
     return numbers
 
 
-def generate_iter(count: int, *, chunk: int = 65536, seed: int | None = None,
-                  region: str | Iterable[str] | None = None, born: str | int | None = None,
+def generate_iter(count: int, options: GenerateOptions | None = None, *, chunk: int = 65536,
+                  seed: int | None = None, region: str | Iterable[str] | None = None,
+                  county_only: bool = False, born: str | int | None = None,
                   age: str | None = None, sex: Literal["f", "m"] | None = None,
                   unique: bool = False, invalid: str | Iterable[str] | None = None,
                   regions: Editions = "all", permits: bool = False) -> Iterator[list[str]]:
@@ -378,7 +407,10 @@ def generate_iter(count: int, *, chunk: int = 65536, seed: int | None = None,
         raise TypeError(f"count must be int, not {type(count).__name__}")
     if count < 0:
         raise ValueError(f"count must not be negative, not {count}")
-    source = _source(seed, region, born, age, sex, unique, invalid, regions, permits)
+    chosen = _chosen(options, dict(seed=seed, region=region, county_only=county_only, born=born,
+                                   age=age, sex=sex, unique=unique, invalid=invalid,
+                                   regions=regions, permits=permits))
+    source = chosen._source()
 
     def chunks() -> Iterator[list[str]]:
         made = 0
@@ -394,21 +426,23 @@ def generate_iter(count: int, *, chunk: int = 65536, seed: int | None = None,
     return chunks()
 
 
-def generate_frame(count: int, *, fields: Iterable[str] | None = None, seed: int | None = None,
-                   region: str | Iterable[str] | None = None, born: str | int | None = None,
-                   age: str | None = None, sex: Literal["f", "m"] | None = None,
-                   unique: bool = False, invalid: str | Iterable[str] | None = None,
-                   regions: Editions = "all", permits: bool = False,
-                   today: datetime.date | None = None,
+def generate_frame(count: int, options: GenerateOptions | None = None, *,
+                   fields: Iterable[str] | None = None, seed: int | None = None,
+                   region: str | Iterable[str] | None = None, county_only: bool = False,
+                   born: str | int | None = None, age: str | None = None,
+                   sex: Literal["f", "m"] | None = None, unique: bool = False,
+                   invalid: str | Iterable[str] | None = None, regions: Editions = "all",
+                   permits: bool = False, today: datetime.date | None = None,
                    pandas: bool = True) -> "pandas.DataFrame | dict[str, numpy.ndarray]":
     """Generated numbers with their verdicts as columns: a column `number`, then the
     fields of check_frame (judged under the same regions and permits), as a pandas
     DataFrame (or with pandas=False a dict of NumPy arrays)."""
-    numbers = numpy.array(
-        generate(count, seed=seed, region=region, born=born, age=age, sex=sex, unique=unique,
-                 invalid=invalid, regions=regions, permits=permits), dtype="U18")
-    columns = check_frame(numbers, fields=fields, regions=regions, permits=permits,
-                          today=today, pandas=pandas)
+    chosen = _chosen(options, dict(seed=seed, region=region, county_only=county_only, born=born,
+                                   age=age, sex=sex, unique=unique, invalid=invalid,
+                                   regions=regions, permits=permits))
+    numbers = numpy.array(generate(count, chosen), dtype="U18")
+    columns = check_frame(numbers, fields=fields, regions=chosen.regions,
+                          permits=chosen.permits, today=today, pandas=pandas)
     if pandas:
         columns.insert(0, "number", numbers)
         return columns

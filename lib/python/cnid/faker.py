@@ -26,13 +26,17 @@ class CnidProvider(BaseProvider):
     """fake.cn_resident_id(): one number with cnid.generate's filters."""
 
     def cn_resident_id(self, region: str | Iterable[str] | None = None,
-                       born: str | int | None = None, age: str | None = None,
-                       sex: Literal["f", "m"] | None = None,
+                       county_only: bool = False, born: str | int | None = None,
+                       age: str | None = None, sex: Literal["f", "m"] | None = None,
                        invalid: str | Iterable[str] | None = None,
-                       regions: str | int = "all", permits: bool = False) -> str:
-        """A number as `cnid generate` makes them: region, a prefix or a list of
-        them; born, a year, a day or 'FROM..TO'; age, 'A..B'; sex, 'f' or 'm';
-        invalid, the kinds of a number that fails on purpose."""
+                       regions: str | int = "all", permits: bool = False,
+                       options: cnid.GenerateOptions | None = None) -> str:
+        """A number as `cnid generate` makes them, with cnid.GenerateOptions'
+        filters (given as keywords, or as `options`): region, a prefix or a list
+        of them; county_only; born, a year, a day or 'FROM..TO'; age, 'A..B'; sex,
+        'f' or 'm'; invalid, the kinds of a number that fails on purpose. Its
+        seed comes from Faker's random source."""
         seed = self.generator.random.getrandbits(32)
-        return cnid.generate(1, seed=seed, region=region, born=born, age=age, sex=sex,
-                             invalid=invalid, regions=regions, permits=permits)[0]
+        return cnid.generate(1, options, seed=seed, region=region, county_only=county_only,
+                             born=born, age=age, sex=sex, invalid=invalid, regions=regions,
+                             permits=permits)[0]

@@ -98,6 +98,33 @@ TEST(OrderedPipeline, OneWorkerWorksOnTheCallingThread) {
   EXPECT_EQ(threads, std::vector<std::thread::id>(3, caller));
 }
 
+// One job (a file of one number) starts no worker; two or more are shared out.
+TEST(OrderedPipeline, OneJobWorksOnTheCallingThread) {
+  const std::thread::id caller = std::this_thread::get_id();
+  for (const unsigned workers : {2U, 4U}) {
+    for (const int jobs : {1, 2, 3}) {
+      SCOPED_TRACE(testing::Message() << workers << " workers, " << jobs << " jobs");
+      std::mutex mutex;
+      std::set<std::thread::id> threads;
+      int filled = 0;
+      std::vector<int> drained;
+      OrderedPipeline<Job> pipeline(workers, [&](Job&, unsigned) {
+        const std::lock_guard lock(mutex);
+        threads.insert(std::this_thread::get_id());
+      });
+      pipeline.Run(
+          [&](Job& job) {
+            if (filled == jobs) return false;
+            job.index = filled++;
+            return true;
+          },
+          [&drained](Job& job) { drained.push_back(job.index); });
+      EXPECT_EQ(drained, FirstIndices(jobs));
+      EXPECT_EQ(threads.count(caller), jobs == 1 ? 1U : 0U);
+    }
+  }
+}
+
 TEST(OrderedPipeline, AnExceptionInAJobReachesTheCallerAfterTheJobsBeforeIt) {
   for (const unsigned workers : {1U, 2U, 8U}) {
     SCOPED_TRACE(workers);

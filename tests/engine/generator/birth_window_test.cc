@@ -32,6 +32,8 @@ TEST(BirthWindow, BornRanges) {
       {"..", "open", "open"},
       {"2000..2000", "2000-01-01", "2000-12-31"},
       {"2004-02-29..2004-02-29", "2004-02-29", "2004-02-29"},
+      {"1990", "1990-01-01", "1990-12-31"},
+      {"2004-02-29", "2004-02-29", "2004-02-29"},
   };
   for (const Case& c : cases) {
     GenerationError error;
@@ -45,17 +47,21 @@ TEST(BirthWindow, BornRanges) {
 TEST(BirthWindow, BornRangesThatAreRefused) {
   constexpr GenerationProblem kMalformed = GenerationProblem::kBornRangeMalformed;
   constexpr GenerationProblem kReversed = GenerationProblem::kBornRangeReversed;
+  constexpr GenerationProblem kNoSuchDay = GenerationProblem::kBornNoSuchDay;
   const struct {
     const char* text;
     GenerationProblem problem;
-  } cases[] = {{"1990", kMalformed},
+    const char* day = "";
+  } cases[] = {{"", kMalformed},
+               {"199", kMalformed},
                {"1990-2000", kMalformed},
                {"90..2000", kMalformed},
                {"19900..", kMalformed},
                {"1990-1-1..", kMalformed},
-               {"1990-13-01..", kMalformed},
-               {"2001-02-29..", kMalformed},
-               {"1990-04-31..", kMalformed},
+               {"1990-13-01..", kNoSuchDay, "1990-13-01"},
+               {"2001-02-29..", kNoSuchDay, "2001-02-29"},
+               {"1990..1990-04-31", kNoSuchDay, "1990-04-31"},
+               {"2001-02-29", kNoSuchDay, "2001-02-29"},
                {"2000..1990", kReversed},
                {"-1990..", kMalformed},
                {"+990..", kMalformed},
@@ -67,6 +73,7 @@ TEST(BirthWindow, BornRangesThatAreRefused) {
     EXPECT_FALSE(ParseBornRange(c.text, error)) << c.text;
     EXPECT_EQ(error.problem, c.problem) << c.text;
     EXPECT_EQ(error.text, c.text) << "the error names the range";
+    EXPECT_EQ(error.day, c.day) << c.text;
   }
 }
 

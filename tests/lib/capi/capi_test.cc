@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <new>
 #include <set>
 #include <string>
@@ -465,6 +466,20 @@ TEST(CApi, GeneratorFiltersAndSpoils) {
     EXPECT_EQ(verdict.sex, 'f');
     EXPECT_TRUE(verdict.birth.year >= 1990 && verdict.birth.year <= 1999) << number;
   }
+  // County-level codes only (never 110100 or 310100, the cities' own); a year alone
+  // is the range of itself.
+  options.county_only = 1;
+  options.born = "1990";
+  std::map<long, int> levels;
+  for (size_t i = 0; i < cnid_region_count(table.get()); ++i) {
+    cnid_region region{};
+    ASSERT_EQ(cnid_region_at(table.get(), i, &region), 1);
+    levels[region.code] = region.level;
+  }
+  for (const std::string& number : Generate(table.get(), &options, 500)) {
+    EXPECT_EQ(levels[std::stol(number.substr(0, 6))], 3) << number;
+    EXPECT_EQ(number.substr(6, 4), "1990") << number;
+  }
   options = {};
   options.invalid = "check";
   for (const std::string& number : Generate(table.get(), &options, 500)) {
@@ -498,6 +513,7 @@ TEST(CApi, GeneratorRefusesWhatCannotBeMet) {
       {"sex", [](Options& o) { o.sex = "x"; }},
       {"born", [](Options& o) { o.born = "yesterday"; }},
       {"born reversed", [](Options& o) { o.born = "2000..1990"; }},
+      {"born on no day", [](Options& o) { o.born = "1990-02-30"; }},
       {"age", [](Options& o) { o.age = "a..b"; }},
       {"region", [](Options& o) { o.region = "1"; }},
       {"no region", [](Options& o) { o.region = "99"; }},

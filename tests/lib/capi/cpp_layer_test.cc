@@ -62,14 +62,22 @@ TEST(CppLayer, ConvertsAsTheSharedTableOfConversions) {
     char out[19];
     if (f[1] == "18") {
       // An empty century is the default, which the layer's own default must be.
-      converted = f[2].empty() ? table->To18On(input, kConversionsMadeOn)
-                               : table->To18On(input, kConversionsMadeOn, std::stoi(f[2]));
-      cnid_to18_on(table->c(), input.data(), input.size(),
-                   f[2].empty() ? CNID_CENTURY_DEFAULT : std::stoi(f[2]), kConversionsMadeOn, out,
-                   &findings);
-      // Born in the 1900s, the default's result is the same on any later day.
-      if (f[2].empty()) {
-        EXPECT_EQ(table->To18(input), expected) << input;
+      const int century = f[2].empty() ? CNID_CENTURY_DEFAULT : std::stoi(f[2]);
+      converted = table->To18On(input, kConversionsMadeOn, century, rules);
+      cnid_to18_rules_on(table->c(), input.data(), input.size(), century, static_cast<int>(rules),
+                         kConversionsMadeOn, out, &findings);
+      if (rules == cnid::Rules::kStrict) {
+        // The forms without rules judge by the strict ones.
+        EXPECT_EQ(cnid_to18_on(table->c(), input.data(), input.size(), century, kConversionsMadeOn,
+                               out, nullptr),
+                  expected ? 1 : 0)
+            << input;
+        // An empty century is the default, which the layer's own default must be; born
+        // in the 1900s, its result is the same on any later day.
+        if (f[2].empty()) {
+          EXPECT_EQ(table->To18On(input, kConversionsMadeOn), expected) << input;
+          EXPECT_EQ(table->To18(input), expected) << input;
+        }
       }
     } else {
       converted = table->To15On(input, kConversionsMadeOn, rules);
@@ -82,7 +90,7 @@ TEST(CppLayer, ConvertsAsTheSharedTableOfConversions) {
         << input << " to " << f[1];
     ++rows;
   }
-  EXPECT_EQ(rows, 13);
+  EXPECT_EQ(rows, 14);
 }
 
 TEST(CppLayer, MisuseThrowsAndBadChoicesGiveNothing) {

@@ -92,6 +92,7 @@ test('a batch with texts that are not ASCII judges each text whole', () => {
 
 test('the shared conversions', () => {
   for (const row of rows('conversion_cases.tsv')) {
+    if (row.to === '18' && row.rules !== 'strict') continue;  // to18 judges by the strict rules
     const century = row.century === '' ? undefined : Number(row.century);
     const result = row.to === '18'
       ? cnid.to18(row.input, { century })

@@ -146,8 +146,11 @@ def test_numpy_texts_out_of_ascii_are_judged_as_their_characters():
         (lambda: cnid.generate(2**62), ValueError, "count must lie from 0 to"),
         (lambda: cnid.generate(1, seed=2**70), OverflowError, "seed must lie from 0 to 4294967295"),
         (lambda: cnid.generate(1, seed=2**32), ValueError, "seed must lie from 0 to 4294967295"),
-        (lambda: cnid.generate(1, born="1990-02-30"), ValueError, "born: 1990-02-30 is not a day of the calendar"),
-        (lambda: cnid.generate(1, born="1990-01-01..1990-02-30"), ValueError, "1990-02-30 is not a day"),
+        (lambda: cnid.generate(1, born="1990-02-30"), ValueError, "born '1990-02-30': there is no day 1990-02-30 in the calendar"),
+        (lambda: cnid.generate(1, born="1990-01-01..1990-02-30"), ValueError, "no day 1990-02-30"),
+        (lambda: cnid.GenerateOptions(born="199"), ValueError, "born '199'"),
+        (lambda: cnid.generate(1, options={"seed": 1}), TypeError, "options must be GenerateOptions"),
+        (lambda: cnid.to18("110105491231002", rules="lax"), ValueError, "rules"),
         (lambda: cnid.generate(1, region=["42", 1101.0]), TypeError, "region's items must be str"),
     ],
 )
@@ -171,7 +174,7 @@ def test_conversions_are_the_shared_table_of_conversions():
     for case in cases:
         if case["to"] == "18":
             options = {"century": int(case["century"])} if case["century"] else {}
-            converted = cnid.to18(case["input"], **options)
+            converted = cnid.to18(case["input"], rules=case["rules"], **options)
         else:
             converted = cnid.to15(case["input"], rules=case["rules"])
         assert converted == (case["result"] or None), case
@@ -211,12 +214,23 @@ def test_generate_takes_the_command_lines_filters_and_single_years_and_days():
     assert {n[6:14] for n in cnid.generate(20, seed=4, born="1990-02-03")} == {"19900203"}
 
 
-def test_generate_is_the_command_lines_generate():
-    asked = dict(seed=7, region="4201", born="1990..1999", sex="f")
+@pytest.mark.parametrize("asked, arguments", [
+    (dict(seed=7, region="4201", born="1990..1999", sex="f"),
+     ["--seed", "7", "--region", "4201", "--born", "1990..1999", "--sex", "f"]),
+    (dict(seed=8, region=["42", "1101"], county_only=True, born=1990),
+     ["--seed", "8", "--region", "42", "--region", "1101", "--county-only", "--born", "1990"]),
+    (dict(seed=9, county_only=True, regions=2011, unique=True),
+     ["--seed", "9", "--county-only", "--regions", "2011", "--unique"]),
+])
+def test_generate_is_the_command_lines_generate(asked, arguments):
     numbers = cnid.generate(20, **asked)
-    command = [PROGRAM, "generate", "-n", "20", "--seed", "7", "--region", "4201",
-               "--born", "1990..1999", "--sex", "f"]
+    command = [PROGRAM, "generate", "-n", "20", *arguments]
     assert numbers == subprocess.run(command, check=True, capture_output=True, text=True).stdout.split()
+    # The same options as one value, and a keyword beside it replacing its field.
+    options = cnid.GenerateOptions(**asked)
+    assert cnid.generate(20, options) == numbers
+    assert [n for chunk in cnid.generate_iter(20, options, chunk=7) for n in chunk] == numbers
+    assert cnid.generate(20, options, seed=1) == cnid.generate(20, **{**asked, "seed": 1})
     assert all(cnid.check_many(numbers, valid_only=True))
     spoilt = cnid.generate(20, seed=7, invalid=["check", "date"])
     assert not any(cnid.check_many(spoilt, valid_only=True))

@@ -6,6 +6,7 @@ import collections
 import concurrent.futures
 import csv
 import datetime
+import functools
 import json
 import multiprocessing
 import os
@@ -30,6 +31,7 @@ TEXTS = [VALID, "110105194912311234", "", "11010519491231002x", "110105491231002
     cnid.check(VALID), cnid.check("110105194912311234", regions=2011, permits=True),
     cnid.check("11010519491231002X", today=datetime.date(1949, 12, 30), rules="menu"),
     cnid.check(VALID).errors, cnid.check("").errors, cnid.regions("2011")[0],
+    cnid.GenerateOptions(seed=3, region=["42", "1101"], county_only=True, born=1990, sex="f"),
 ])
 def test_everything_pickles(value):
     copy = pickle.loads(pickle.dumps(value))
@@ -49,6 +51,11 @@ def test_multiprocessing_and_process_pools_take_the_functions_and_give_verdicts(
         verdicts = list(executor.map(cnid.check, TEXTS))
     assert [v._asdict() for v in verdicts] == [cnid.check(text)._asdict() for text in TEXTS]
     assert verdicts[0].region == cnid.check(VALID).region and verdicts[0].valid
+    # The generator's options go to the workers, and draw there what they draw here.
+    options = [cnid.GenerateOptions(seed=seed, region="42", born="1990..1999") for seed in range(4)]
+    with concurrent.futures.ProcessPoolExecutor(2, mp_context=context) as executor:
+        drawn = list(executor.map(functools.partial(cnid.generate, 100), options))
+    assert drawn == [cnid.generate(100, choice) for choice in options]
 
 
 def test_the_dask_example_counts_as_the_command_line(tmp_path):
@@ -95,6 +102,10 @@ def test_the_faker_provider_draws_reproducible_numbers_with_the_generators_filte
         verdict = cnid.check(number)
         assert verdict.valid and verdict.sex == "f" and verdict.birth_date.year == 1990
         assert number.startswith(("42", "1101"))
+    counties = {region.region_code for region in cnid.regions() if region.level == "county"}
+    options = cnid.GenerateOptions(region="42", county_only=True)
+    in_counties = draw(6, options=options)
+    assert in_counties == draw(6, options=options) and {n[:6] for n in in_counties} <= counties
     spoilt = draw(4, invalid="check", regions=2011)
     assert not any(cnid.check_many(spoilt, regions=2011, valid_only=True))
     assert all(cnid.check(number, regions=2011).errors[0][0] == 7 for number in spoilt)

@@ -1,12 +1,15 @@
 #include "engine/core/regions/region_editions.h"
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
 #include <tuple>
+#include <vector>
 
+#include "engine/core/regions/region_history_tables.h"
 #include "engine/core/validator.h"
 #include "gtest/gtest.h"
 #include "tests/engine/core/reference_check.h"
@@ -63,6 +66,41 @@ TEST(RegionEditions, HistoryOfOctober2011IsTheInteractiveTable) {
   ASSERT_TRUE(table.has_value());
   ExpectSameAsInteractive(*table);
   EXPECT_FALSE(EditionTable(region_history::Source::kStats, 201111, false).has_value());
+}
+
+// The table of every code is compiled at build time; every choice, each use, with
+// and without the permits, must list what composing it from the history lists now:
+// the same codes, rows, names and years in force.
+TEST(RegionEditions, EveryChoiceListsWhatTheHistoryComposes) {
+  std::vector<RegionChoice> choices = {
+      {RegionEditions::kAll}, {RegionEditions::kAllHistory}, {RegionEditions::kTable2011}};
+  for (int32_t year = FirstEditionYear(); year <= LatestEditionYear() + 1; ++year) {
+    choices.push_back({RegionEditions::kYear, year});
+  }
+  for (RegionChoice choice : choices) {
+    for (const bool permits : {false, true}) {
+      choice.permits = permits;
+      for (const RegionUse use : {RegionUse::kLookup, RegionUse::kDraw}) {
+        const RegionTable built = BuildRegionTable(choice, use);
+        const RegionTable composed = TableFromHistory(choice, use);
+        const auto at = ::testing::Message()
+                        << static_cast<int>(choice.editions) << " " << choice.year
+                        << (permits ? " permits" : "") << (use == RegionUse::kDraw ? " draw" : "");
+        ASSERT_EQ(built.first_code(), composed.first_code()) << at;
+        ASSERT_EQ(built.last_code(), composed.last_code()) << at;
+        ASSERT_EQ(built.listed_count(), composed.listed_count()) << at;
+        ASSERT_TRUE(std::ranges::equal(built.ListedBits(), composed.ListedBits())) << at;
+        for (const int32_t code : ListedCodes(composed)) {
+          const auto expected = composed.Find(code);
+          const auto found = built.Find(code);
+          ASSERT_TRUE(found) << at << " " << code;
+          ASSERT_EQ(found->row, expected->row) << at << " " << code;
+          ASSERT_EQ(found->name, expected->name) << at << " " << code;
+          ASSERT_EQ(found->in_force, expected->in_force) << at << " " << code;
+        }
+      }
+    }
+  }
 }
 
 TEST(RegionEditions, EveryCodeWithItsLatestNameAndYearsInForce) {
