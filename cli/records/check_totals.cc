@@ -44,8 +44,9 @@ void CheckTotals::AddFindings(uint32_t findings) {
     return;
   }
   ++invalid;
-  for (; findings != 0; findings &= findings - 1)
+  for (; findings != 0; findings &= findings - 1) {
     ++by_error[static_cast<size_t>(std::countr_zero(findings))];
+  }
 }
 
 void CheckTotals::Add(const CheckTotals& other) {
